@@ -1,0 +1,66 @@
+#include <charconv>
+
+#include "console/output.h"
+#include "main/session.h"
+#include "main/tokens.h"
+
+namespace jukebox {
+
+using console::writeLine;
+
+namespace {
+
+constexpr std::string_view kAddUsage = "USAGE: lib add <name><artist><source><type>";
+constexpr std::string_view kRemoveUsage = "USAGE: lib remove <name>";
+
+void listMusic(Session& session) {
+  const mlib::MusicManager& lib = session.lib;
+  for (std::int64_t i = 0; i < lib.Len(); ++i) {
+    mlib::MusicEntryView e = *lib.Get(i);
+    writeLine(session.out, i + 1, ":", e.Name, e.Artist, e.Source, e.Type);
+  }
+}
+
+void addMusic(Session& session, Tokens tokens) {
+  ++session.id;
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, session.id);
+  std::string_view id(digits, static_cast<std::size_t>(end - digits));
+  session.lib.Add(mlib::MusicEntryView(id, tokens[2], tokens[3], tokens[4], tokens[5]));
+}
+
+void removeMusic(Session& session, std::string_view positionText) {
+  std::optional<std::int64_t> position = parsePosition(positionText);
+  if (!position) {
+    // Not a number: removing nothing beats removing the first entry by mistake.
+    writeLine(session.out, kRemoveUsage);
+    return;
+  }
+  session.lib.Remove(*position);
+}
+
+}  // namespace
+
+void handleLibCommands(Session& session, Tokens tokens) {
+  // A line of the word lib alone is answered like an empty sub-command.
+  std::string_view sub = tokens.size() > 1 ? tokens[1] : std::string_view();
+  if (sub == "list") {
+    listMusic(session);
+  } else if (sub == "add") {
+    if (tokens.size() != 6) {
+      writeLine(session.out, kAddUsage);
+      return;
+    }
+    addMusic(session, tokens);
+  } else if (sub == "remove") {
+    if (tokens.size() != 3) {
+      writeLine(session.out, kRemoveUsage);
+      return;
+    }
+    removeMusic(session, tokens[2]);
+  } else {
+    writeLine(session.out, "Unrecognized lib command:", sub);
+  }
+}
+
+}  // namespace jukebox

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/stream.h"
+#include "mlib/manager.h"
+
+namespace jukebox {
+
+// The state of one console run: the library and the counter behind the Id of
+// new entries. Both live as long as the run; nothing is saved.
+struct Session {
+  explicit Session(console::Output& output) : out(output) {}
+
+  mlib::MusicManager lib = mlib::NewMusicManager();
+  std::int64_t id = 0;  // the Id of the last entry added; only `lib add` raises it
+  console::Output& out;
+};
+
+using Tokens = std::span<const std::string_view>;
+
+// The `lib` command: tokens[0] is "lib", tokens[1] the sub-command (`list`,
+// `add` with four fields, `remove` with a position). A malformed line is
+// answered with one line and changes nothing.
+void handleLibCommands(Session& session, Tokens tokens);
+
+// The text written once at start, before the first prompt.
+extern const std::string_view kBanner;
+// The text written before each command line is read.
+extern const std::string_view kPrompt;
+
+// Runs the console over `in` and `out`: the banner, then prompt, read and
+// carry out one command line after another until a line that is exactly "q"
+// or "e", or the end of the input (answered with one LF).
+// Returns the exit status: 0 on a quit word or at the end of the input, 1
+// when the input cannot be read or the output cannot be written.
+int runConsole(console::Input& in, console::Output& out);
+
+}  // namespace jukebox

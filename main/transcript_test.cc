@@ -1,0 +1,101 @@
+// Whole sessions, in-process: the input bytes go in, and the exact output
+// bytes, banner and prompts included, must come out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/memory_stream.h"
+#include "main/session.h"
+#include "testdata/expected_output.h"
+
+namespace jukebox {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kP = expected::kPrompt;
+
+struct Outcome {
+  int status;
+  std::string output;
+};
+
+Outcome runSession(std::string input, std::size_t blockSize = 64 * 1024) {
+  console::StringInput in(std::move(input), blockSize);
+  console::StringOutput out;
+  int status = runConsole(in, out);
+  return {status, out.text()};
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+TEST(Transcript, BannerAndPromptAreExact) {
+  EXPECT_EQ(kBanner.size(), 268u);
+  EXPECT_EQ(kPrompt, kP);
+  EXPECT_EQ(runSession("q\n").output, expected::start());
+}
+
+TEST(Transcript, FixturesGiveTheirExactOutput) {
+  int checked = 0;
+  for (const fs::directory_entry& file : fs::directory_iterator(JUKEBOX_TRANSCRIPTS_DIR)) {
+    if (file.path().extension() != ".in") continue;
+    fs::path expectedPath = file.path();
+    expectedPath.replace_extension(".out");
+    const std::string input = readFile(file.path());
+    const std::string expected = readFile(expectedPath);
+    ASSERT_FALSE(expected.empty()) << expectedPath;
+    for (std::size_t block : {1, 7, 64 * 1024}) {
+      Outcome outcome = runSession(input, block);
+      EXPECT_EQ(outcome.status, 0) << file.path();
+      EXPECT_EQ(outcome.output, expected) << file.path() << ", read in blocks of " << block;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no transcripts in " << JUKEBOX_TRANSCRIPTS_DIR;
+}
+
+TEST(Transcript, LineOfSeveralMebibytesIsOneCommand) {
+  // Long enough to cross many blocks; a piece of it that is exactly "q" or a
+  // command word must not act on its own.
+  const std::string name(3 << 20, 'n');
+  std::string input = "lib add " + name + " " + std::string(5000, 'a') + " q MP3\r\n";
+  input += "lib list\n" + std::string(4096, 'x') + "q\n" + "q\n";
+  Outcome outcome = runSession(input);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, expected::start() + std::string(kP) + "1 : " + name + " " +
+                                std::string(5000, 'a') + " q MP3\n" + std::string(kP) +
+                                "Unrecognized command: " + std::string(4096, 'x') + "q\n" +
+                                std::string(kP));
+}
+
+TEST(Transcript, ReadErrorEndsTheSessionWithStatusOne) {
+  class BrokenInput : public console::Input {
+    std::ptrdiff_t read(char*, std::size_t) override { return -1; }
+  } in;
+  console::StringOutput out;
+  EXPECT_EQ(runConsole(in, out), 1);
+  EXPECT_EQ(out.text(), expected::start());
+}
+
+TEST(Transcript, FailedOutputStopsTheSessionAtOnce) {
+  class FullOutput : public console::Output {
+   public:
+    void put(std::string_view) override { ++puts; }
+    bool failed() const override { return true; }
+    int puts = 0;
+  } out;
+  console::StringInput in("lib list\nlib list\nq\n");
+  EXPECT_EQ(runConsole(in, out), 1);
+  EXPECT_EQ(out.puts, 1);  // the banner; no prompt, no command read
+}
+
+}  // namespace
+}  // namespace jukebox

@@ -1,0 +1,127 @@
+#include "mlib/manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mlib {
+namespace {
+
+MusicEntry entry(const std::string& name, const std::string& id = "1") {
+  return {id, name, "artist of " + name, "/music/" + name + ".mp3", "MP3"};
+}
+
+std::vector<std::string> namesOf(const MusicManager& lib) {
+  std::vector<std::string> names;
+  for (std::int64_t i = 0; i < lib.Len(); ++i) names.emplace_back(lib.Get(i)->Name);
+  return names;
+}
+
+// A library holding P, Q and R at positions 0, 1 and 2.
+class ThreeEntries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"P", "Q", "R"}) lib.Add(entry(name));
+  }
+  MusicManager lib = NewMusicManager();
+};
+
+TEST(MusicManager, NewLibraryIsEmpty) {
+  MusicManager lib = NewMusicManager();
+  EXPECT_EQ(lib.Len(), 0);
+  EXPECT_FALSE(lib.Get(0).has_value());
+  EXPECT_FALSE(lib.Find("").has_value());
+  lib.Remove(0);
+  EXPECT_EQ(lib.Len(), 0);
+}
+
+TEST(MusicManager, GetGivesEveryFieldBackExactly) {
+  MusicManager lib = NewMusicManager();
+  const MusicEntry odd{"7", std::string("n\0m", 3), "", "\xff\xfe", "a\tb\r"};
+  const MusicEntry big{"8", std::string(300, 'n'), std::string(70000, 'a'), "s", "WMA"};
+  lib.Add(odd);
+  lib.Add(big);
+  ASSERT_EQ(lib.Len(), 2);
+  EXPECT_EQ(lib.Get(0)->copy(), odd);
+  EXPECT_EQ(lib.Get(1)->copy(), big);
+}
+
+TEST_F(ThreeEntries, GetOutsideTheListGivesNoEntry) {
+  for (std::int64_t index : {std::int64_t{-1}, std::int64_t{3}, INT64_MIN, INT64_MAX}) {
+    EXPECT_FALSE(lib.Get(index).has_value()) << index;
+  }
+  EXPECT_EQ(lib.Get(2)->Name, "R");
+}
+
+TEST_F(ThreeEntries, RemoveShiftsLaterEntriesDownInOrder) {
+  lib.Add(entry("S"));
+  lib.Remove(1);
+  EXPECT_EQ(namesOf(lib), (std::vector<std::string>{"P", "R", "S"}));
+  lib.Remove(0);
+  EXPECT_EQ(namesOf(lib), (std::vector<std::string>{"R", "S"}));
+  lib.Remove(1);
+  EXPECT_EQ(namesOf(lib), (std::vector<std::string>{"R"}));
+}
+
+TEST_F(ThreeEntries, RemoveOfAPositionOutsideTheListChangesNothing) {
+  for (std::int64_t index : {std::int64_t{-1}, std::int64_t{3}, INT64_MIN, INT64_MAX}) {
+    lib.Remove(index);
+    EXPECT_EQ(namesOf(lib), (std::vector<std::string>{"P", "Q", "R"})) << index;
+  }
+}
+
+TEST_F(ThreeEntries, FindIsExact) {
+  struct Case {
+    std::string name;
+    bool found;
+  } cases[] = {{"Q", true}, {"q", false}, {" Q", false}, {"Q ", false}, {"", false}, {"PQ", false}};
+  for (const Case& c : cases) {
+    std::optional<MusicEntry> found = lib.Find(c.name);
+    ASSERT_EQ(found.has_value(), c.found) << "'" << c.name << "'";
+    if (found) {
+      EXPECT_EQ(*found, entry(c.name));
+    }
+  }
+}
+
+TEST(MusicManager, FindGivesTheLowestPositionOfSharedName) {
+  MusicManager lib = NewMusicManager();
+  lib.Add(entry("other", "1"));
+  lib.Add(entry("twin", "2"));
+  lib.Add(entry("twin", "3"));
+  EXPECT_EQ(lib.Find("twin")->Id, "2");
+  lib.Remove(1);
+  EXPECT_EQ(lib.Find("twin")->Id, "3");
+}
+
+TEST(MusicManager, EmptyNameIsFoundByEmptyName) {
+  MusicManager lib = NewMusicManager();
+  lib.Add(entry("a"));
+  lib.Add(entry(""));
+  ASSERT_TRUE(lib.Find("").has_value());
+  EXPECT_EQ(lib.Find("")->Source, "/music/.mp3");
+}
+
+TEST(MusicManager, StoredEntriesAreCopies) {
+  MusicManager lib = NewMusicManager();
+  MusicEntry added = entry("song");
+  lib.Add(added);
+  added.Name = "changed";
+  added.Source.assign(100, 'z');
+  MusicEntry found = *lib.Find("song");
+  found.Type = "WMA";
+  EXPECT_EQ(lib.Get(0)->copy(), entry("song"));
+  EXPECT_FALSE(lib.Find("changed").has_value());
+}
+
+TEST(MusicManager, AddOfAnEntryViewedFromTheSameLibrary) {
+  MusicManager lib = NewMusicManager();
+  lib.Add(entry("first"));
+  for (int i = 0; i < 100; ++i) lib.Add(*lib.Get(i));  // the list grows meanwhile
+  ASSERT_EQ(lib.Len(), 101);
+  EXPECT_EQ(lib.Get(100)->copy(), entry("first"));
+}
+
+}  // namespace
+}  // namespace mlib

@@ -6,6 +6,7 @@
 #include "console/memory_stream.h"
 #include "main/session.h"
 #include "main/tokens.h"
+#include "mp/fake_clock.h"
 
 namespace jukebox {
 namespace {
@@ -22,7 +23,8 @@ class LibCommands : public ::testing::Test {
   }
 
   console::StringOutput out;
-  Session session{out};
+  mp::FakeClock clock;
+  Session session{out, clock};
 };
 
 TEST_F(LibCommands, AddNumbersEntriesFromOneAndNeverReusesANumber) {

@@ -1,9 +1,11 @@
 #include "console/fd_stream.h"
 #include "main/session.h"
+#include "mp/clock.h"
 
 int main() {
   console::useBinaryStdio();
   console::FdInput in(0);
   console::FdOutput out(1);
-  return jukebox::runConsole(in, out);
+  mp::SteadyClock clock;
+  return jukebox::runConsole(in, out, clock);
 }

@@ -28,6 +28,8 @@ void dispatch(Session& session, Tokens tokens) {
   std::string_view command = tokens[0];
   if (command == "lib") {
     handleLibCommands(session, tokens);
+  } else if (command == "play") {
+    handlePlayCommand(session, tokens);
   } else {
     writeLine(session.out, "Unrecognized command:", command);
   }
@@ -35,9 +37,9 @@ void dispatch(Session& session, Tokens tokens) {
 
 }  // namespace
 
-int runConsole(console::Input& in, console::Output& out) {
+int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
   writeLine(out, kBanner);
-  Session session(out);
+  Session session(out, clock);
   LineReader reader(in);
   std::string_view line;
   while (!out.failed()) {

@@ -6,17 +6,19 @@
 
 #include "console/stream.h"
 #include "mlib/manager.h"
+#include "mp/clock.h"
 
 namespace jukebox {
 
 // The state of one console run: the library and the counter behind the Id of
 // new entries. Both live as long as the run; nothing is saved.
 struct Session {
-  explicit Session(console::Output& output) : out(output) {}
+  Session(console::Output& output, mp::Clock& playClock) : out(output), clock(playClock) {}
 
   mlib::MusicManager lib = mlib::NewMusicManager();
   std::int64_t id = 0;  // the Id of the last entry added; only `lib add` raises it
   console::Output& out;
+  mp::Clock& clock;  // paces the plays
 };
 
 using Tokens = std::span<const std::string_view>;
@@ -26,6 +28,12 @@ using Tokens = std::span<const std::string_view>;
 // answered with one line and changes nothing.
 void handleLibCommands(Session& session, Tokens tokens);
 
+// The `play` command: tokens[0] is "play", tokens[1] the name. Plays the
+// first entry of that name and returns when the play has ended; a wrong
+// number of words, a name no entry bears and an unsupported type are each
+// answered with one line.
+void handlePlayCommand(Session& session, Tokens tokens);
+
 // The text written once at start, before the first prompt.
 extern const std::string_view kBanner;
 // The text written before each command line is read.
@@ -34,8 +42,9 @@ extern const std::string_view kPrompt;
 // Runs the console over `in` and `out`: the banner, then prompt, read and
 // carry out one command line after another until a line that is exactly "q"
 // or "e", or the end of the input (answered with one LF).
+// Plays are paced by `clock`.
 // Returns the exit status: 0 on a quit word or at the end of the input, 1
 // when the input cannot be read or the output cannot be written.
-int runConsole(console::Input& in, console::Output& out);
+int runConsole(console::Input& in, console::Output& out, mp::Clock& clock);
 
 }  // namespace jukebox

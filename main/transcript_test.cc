@@ -9,7 +9,8 @@
 
 #include "console/memory_stream.h"
 #include "main/session.h"
-#include "testdata/expected_output.h"
+#include "mp/fake_clock.h"
+#include "testing/expected_output.h"
 
 namespace jukebox {
 namespace {
@@ -26,7 +27,8 @@ struct Outcome {
 Outcome runSession(std::string input, std::size_t blockSize = 64 * 1024) {
   console::StringInput in(std::move(input), blockSize);
   console::StringOutput out;
-  int status = runConsole(in, out);
+  mp::FakeClock clock;
+  int status = runConsole(in, out, clock);
   return {status, out.text()};
 }
 
@@ -81,7 +83,8 @@ TEST(Transcript, ReadErrorEndsTheSessionWithStatusOne) {
     std::ptrdiff_t read(char*, std::size_t) override { return -1; }
   } in;
   console::StringOutput out;
-  EXPECT_EQ(runConsole(in, out), 1);
+  mp::FakeClock clock;
+  EXPECT_EQ(runConsole(in, out, clock), 1);
   EXPECT_EQ(out.text(), expected::start());
 }
 
@@ -93,7 +96,8 @@ TEST(Transcript, FailedOutputStopsTheSessionAtOnce) {
     int puts = 0;
   } out;
   console::StringInput in("lib list\nlib list\nq\n");
-  EXPECT_EQ(runConsole(in, out), 1);
+  mp::FakeClock clock;
+  EXPECT_EQ(runConsole(in, out, clock), 1);
   EXPECT_EQ(out.puts, 1);  // the banner; no prompt, no command read
 }
 

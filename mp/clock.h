@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+
+namespace mp {
+
+// Where a play takes its time from: the steady clock in the program, a fake
+// one in tests, so that a play can run in no real time.
+class Clock {
+ public:
+  using time_point = std::chrono::steady_clock::time_point;
+
+  virtual ~Clock() = default;
+
+  virtual time_point now() = 0;
+  // Returns at `deadline` or soon after; at once when it has passed.
+  virtual void sleepUntil(time_point deadline) = 0;
+};
+
+// The real steady clock and a real sleep.
+class SteadyClock final : public Clock {
+ public:
+  time_point now() override;
+  void sleepUntil(time_point deadline) override;
+};
+
+}  // namespace mp

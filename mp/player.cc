@@ -1,0 +1,27 @@
+#include "mp/player.h"
+
+#include <chrono>
+
+#include "console/output.h"
+
+namespace mp {
+
+namespace {
+constexpr std::chrono::milliseconds kStep{100};
+constexpr std::int64_t kStepShare = 10;  // per cent of the play per step
+}  // namespace
+
+void PacedPlayer::Play(std::string_view source) {
+  const Clock::time_point start = clock_.now();
+  console::writeLine(out_, announcement_, source);
+  progress = 0;
+  for (std::int64_t step = 1; progress < 100; ++step) {
+    if (out_.failed()) return;
+    clock_.sleepUntil(start + step * kStep);
+    console::writeText(out_, ".");
+    progress += kStepShare;
+  }
+  console::writeLine(out_, "\nFinished playing", source);
+}
+
+}  // namespace mp

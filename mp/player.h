@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/stream.h"
+#include "mp/clock.h"
+
+namespace mp {
+
+// Something that plays a source.
+class Player {
+ public:
+  virtual ~Player() = default;
+
+  // Plays `source` to the end; returns when the play has ended.
+  virtual void Play(std::string_view source) = 0;
+};
+
+// A simulated play, the same for every music type but for its announcement:
+// the announcement and the source on one line, ten dots, one every 100 ms
+// counted from the start of the play (so late wake-ups do not add up), then
+// "Finished playing" and the source on a new line. Writes go to `out`; a
+// play stops early once `out` has failed.
+class PacedPlayer : public Player {
+ public:
+  void Play(std::string_view source) final;
+
+ protected:
+  PacedPlayer(std::string_view announcement, console::Output& out, Clock& clock)
+      : announcement_(announcement), out_(out), clock_(clock) {}
+
+ private:
+  [[maybe_unused]] std::int64_t stat = 0;  // the player's state; nothing reads it yet
+  std::int64_t progress = 0;               // per cent of the play done: 0, 10, ... 100
+
+  std::string_view announcement_;
+  console::Output& out_;
+  Clock& clock_;
+};
+
+}  // namespace mp

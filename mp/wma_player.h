@@ -1,0 +1,13 @@
+#pragma once
+
+#include "mp/player.h"
+
+namespace mp {
+
+// Plays WMA music (in simulation), announced as "Playing WMA music".
+class WMAPlayer final : public PacedPlayer {
+ public:
+  WMAPlayer(console::Output& out, Clock& clock) : PacedPlayer("Playing WMA music", out, clock) {}
+};
+
+}  // namespace mp

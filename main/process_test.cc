@@ -1,6 +1,7 @@
 // The built program, run over real pipes: exact bytes, exit status, an empty
 // standard error, and output that arrives while the program still waits for
 // input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +104,82 @@ TEST(Program, PlayWritesTheDotsOneByOneAndPromptsOnlyAfterTheClosingLine) {
   EXPECT_GE(readsWithDots, 5u);
   EXPECT_EQ(child.wait(), 0);
   EXPECT_EQ(child.readAllErrors(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A script that would run for ten seconds (it plays), so that a program that
+// did not stop at a broken stream would be seen to run on.
+std::string longScript() {
+  std::string script = "lib add song1 singer1 /music/song1.mp3 MP3\n" + std::string(20000, '\n');
+  for (int i = 0; i < 10; ++i) script += "play song1\n";
+  return script + "lib list\nq\n";
+}
+
+constexpr milliseconds kPromptly{3000};
+
+class Descriptor {
+ public:
+  explicit Descriptor(const char* path, int flags) : fd_(open(path, flags)) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+TEST(Program, EndsAtOnceWithANonZeroStatusWhenTheOutputCannotBeWritten) {
+  Descriptor full("/dev/full", O_WRONLY);
+  ASSERT_GE(full.get(), 0);
+  struct Case {
+    const char* name;
+    int stdoutFd;
+  } cases[] = {{"/dev/full", full.get()}, {"closed", ChildProcess::kClosed}};
+  for (const Case& c : cases) {
+    ChildProcess child(JUKEBOX_PROGRAM, ChildProcess::kPipe, c.stdoutFd);
+    child.feed(longScript());
+    std::optional<int> status = child.waitFor(kPromptly);
+    ASSERT_TRUE(status.has_value()) << c.name << ": still running";
+    EXPECT_NE(*status, 0) << c.name;
+    EXPECT_EQ(child.readAllErrors(), "") << c.name;
+  }
+}
+
+TEST(Program, EndsWhenTheReaderOfItsOutputGoesAway) {
+  for (const char* line : {"lib list\n", "play song1\n"}) {
+    ChildProcess child(JUKEBOX_PROGRAM);
+    ASSERT_TRUE(child.send("lib add song1 singer1 /music/song1.mp3 MP3\n"));
+    child.readUntil(std::string(kP) + std::string(kP), milliseconds(10000));
+    child.closeOutput();
+    // Killed by SIGPIPE, or ended with status 1: either way not 0, and soon.
+    ASSERT_TRUE(child.send(line));
+    child.send(longScript());
+    std::optional<int> status = child.waitFor(kPromptly);
+    ASSERT_TRUE(status.has_value()) << line << ": still running";
+    EXPECT_NE(*status, 0) << line;
+    EXPECT_EQ(child.readAllErrors(), "") << line;
+  }
+}
+
+TEST(Program, EndsAtOnceWithStatusOneWhenTheInputCannotBeRead) {
+  Descriptor directory("/", O_RDONLY);
+  ASSERT_GE(directory.get(), 0);
+  struct Case {
+    const char* name;
+    int stdinFd;
+  } cases[] = {{"a directory", directory.get()}, {"closed", ChildProcess::kClosed}};
+  for (const Case& c : cases) {
+    ChildProcess child(JUKEBOX_PROGRAM, c.stdinFd);
+    EXPECT_EQ(child.readAllOutput(milliseconds(10000)), expected::start()) << c.name;
+    std::optional<int> status = child.waitFor(kPromptly);
+    ASSERT_TRUE(status.has_value()) << c.name << ": still running";
+    EXPECT_EQ(*status, 1) << c.name;
+    EXPECT_EQ(child.readAllErrors(), "") << c.name;
+  }
 }
 
 }  // namespace

@@ -64,6 +64,21 @@ TEST(Transcript, FixturesGiveTheirExactOutput) {
   EXPECT_GT(checked, 0) << "no transcripts in " << JUKEBOX_TRANSCRIPTS_DIR;
 }
 
+TEST(Transcript, FuzzerInputsRunToTheirEnd) {
+  // The fuzzer's seeds and every input that once found a fault; the first
+  // byte chooses the block size, as in the fuzzer.
+  for (const char* dir : {JUKEBOX_FUZZ_DIR "/corpus", JUKEBOX_FUZZ_DIR "/regressions"}) {
+    for (const fs::directory_entry& file : fs::directory_iterator(dir)) {
+      if (file.path().filename().string().starts_with(".")) continue;
+      std::string input = readFile(file.path());
+      std::size_t block = input.empty() ? 64 * 1024 : 1 + static_cast<unsigned char>(input[0]) % 64;
+      Outcome outcome = runSession(input.empty() ? input : input.substr(1), block);
+      EXPECT_EQ(outcome.status, 0) << file.path();
+      EXPECT_TRUE(outcome.output.starts_with(expected::start())) << file.path();
+    }
+  }
+}
+
 TEST(Transcript, LineOfSeveralMebibytesIsOneCommand) {
   // Long enough to cross many blocks; a piece of it that is exactly "q" or a
   // command word must not act on its own.

@@ -30,11 +30,14 @@ class ChildProcess {
   static constexpr int kClosed = -1;
 
   explicit ChildProcess(const char* program, int stdinFd = kPipe, int stdoutFd = kPipe) {
+    // A write to a child that has gone must fail here, not end this process.
+    signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
     pid_ = fork();
     if (pid_ < 0) std::abort();
     if (pid_ == 0) {
+      signal(SIGPIPE, SIG_DFL);
       bind(stdinFd, in[0], 0);
       bind(stdoutFd, out[1], 1);
       dup2(err[1], 2);
@@ -87,6 +90,12 @@ class ChildProcess {
   void closeInput() {
     if (in_ >= 0) close(in_);
     in_ = -1;
+  }
+
+  // Closes this end of the child's output pipe, as a reader that went away.
+  void closeOutput() {
+    if (out_ >= 0) close(out_);
+    out_ = -1;
   }
 
   // One read's worth of output and when it arrived.

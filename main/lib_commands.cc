@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "console/output.h"
 #include "main/session.h"
 #include "main/tokens.h"
@@ -22,11 +20,9 @@ void listMusic(Session& session) {
 }
 
 void addMusic(Session& session, Tokens tokens) {
-  ++session.id;
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, session.id);
-  std::string_view id(digits, static_cast<std::size_t>(end - digits));
-  session.lib.Add(mlib::MusicEntryView(id, tokens[2], tokens[3], tokens[4], tokens[5]));
+  session.id.advance();
+  session.lib.Add(
+      mlib::MusicEntryView(session.id.text(), tokens[2], tokens[3], tokens[4], tokens[5]));
 }
 
 void removeMusic(Session& session, std::string_view positionText) {
@@ -44,15 +40,15 @@ void removeMusic(Session& session, std::string_view positionText) {
 void handleLibCommands(Session& session, Tokens tokens) {
   // A line of the word lib alone is answered like an empty sub-command.
   std::string_view sub = tokens.size() > 1 ? tokens[1] : std::string_view();
-  if (sub == "list") {
+  if (isWord(sub, "list")) {
     listMusic(session);
-  } else if (sub == "add") {
+  } else if (isWord(sub, "add")) {
     if (tokens.size() != 6) {
       writeLine(session.out, kAddUsage);
       return;
     }
     addMusic(session, tokens);
-  } else if (sub == "remove") {
+  } else if (isWord(sub, "remove")) {
     if (tokens.size() != 3) {
       writeLine(session.out, kRemoveUsage);
       return;

@@ -34,7 +34,7 @@ TEST_F(LibCommands, AddNumbersEntriesFromOneAndNeverReusesANumber) {
   run("lib remove 0");
   run("lib add d x s MP3");
   EXPECT_EQ(ids(), (std::vector<std::string>{"2", "3", "4"}));
-  EXPECT_EQ(session.id, 4);
+  EXPECT_EQ(session.id.value(), 4);
   EXPECT_EQ(out.text(), "");
 }
 
@@ -47,7 +47,7 @@ TEST_F(LibCommands, RejectedLinesLeaveLibraryAndCounterAlone) {
       "lib remove 1",  "lib remove -1",     "lib remove 99999999999999999999"};
   for (const char* line : rejected) run(line);
   EXPECT_EQ(ids(), std::vector<std::string>{"1"});
-  EXPECT_EQ(session.id, 1);
+  EXPECT_EQ(session.id.value(), 1);
   run("lib add b x s MP3");
   EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2"}));
 }
@@ -61,6 +61,16 @@ TEST_F(LibCommands, EachReplyLineIsOneWrite) {
   EXPECT_EQ(out.puts(), (std::vector<std::string>{"1 : a x s MP3\n", "2 : b y t WMA\n",
                                                   "USAGE: lib remove <name>\n",
                                                   "Unrecognized lib command: \n"}));
+}
+
+TEST(EntryCounter, CountsInDecimalAcrossEveryCarry) {
+  EntryCounter id;
+  EXPECT_EQ(id.text(), "0");
+  for (std::int64_t n = 1; n <= 100500; ++n) {
+    id.advance();
+    ASSERT_EQ(id.value(), n);
+    ASSERT_EQ(id.text(), std::to_string(n));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "main/session.h"
 
+#include <algorithm>
+
 #include "console/output.h"
 #include "main/line_reader.h"
 #include "main/tokens.h"
@@ -22,13 +24,13 @@ const std::string_view kPrompt = "Enter command-> ";
 
 namespace {
 
-bool isQuitWord(std::string_view line) { return line == "q" || line == "e"; }
+bool isQuitWord(std::string_view line) { return isWord(line, "q") || isWord(line, "e"); }
 
 void dispatch(Session& session, Tokens tokens) {
   std::string_view command = tokens[0];
-  if (command == "lib") {
+  if (isWord(command, "lib")) {
     handleLibCommands(session, tokens);
-  } else if (command == "play") {
+  } else if (isWord(command, "play")) {
     handlePlayCommand(session, tokens);
   } else {
     writeLine(session.out, "Unrecognized command:", command);
@@ -37,11 +39,20 @@ void dispatch(Session& session, Tokens tokens) {
 
 }  // namespace
 
+void EntryCounter::advance() {
+  ++value_;
+  std::size_t at = sizeof digits_;
+  while (at > 0 && digits_[at - 1] == '9') digits_[--at] = '0';
+  if (at > 0) ++digits_[at - 1];
+  first_ = std::min(first_, at > 0 ? at - 1 : std::size_t{0});
+}
+
 int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
   writeLine(out, kBanner);
   Session session(out, clock);
   LineReader reader(in);
   std::string_view line;
+  std::vector<std::string_view> tokens;
   while (!out.failed()) {
     writeText(out, kPrompt);
     if (out.failed()) break;
@@ -55,7 +66,8 @@ int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
         break;
     }
     if (isQuitWord(line)) return 0;
-    dispatch(session, splitTokens(line));
+    splitTokens(line, tokens);
+    dispatch(session, tokens);
   }
   return 1;
 }

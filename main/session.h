@@ -10,13 +10,30 @@
 
 namespace jukebox {
 
+// The counter behind the Id of new entries, 0 at first, with its decimal text
+// kept beside it and raised in place, so that an add converts nothing.
+class EntryCounter {
+ public:
+  std::int64_t value() const { return value_; }
+  // The decimal text of value(): digits only, no sign, no leading zeros.
+  std::string_view text() const { return {digits_ + first_, sizeof digits_ - first_}; }
+  // Raises the counter by one.
+  void advance();
+
+ private:
+  std::int64_t value_ = 0;
+  char digits_[19] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                      '0', '0', '0', '0', '0', '0', '0', '0', '0'};  // right-aligned
+  std::size_t first_ = sizeof digits_ - 1;
+};
+
 // The state of one console run: the library and the counter behind the Id of
 // new entries. Both live as long as the run; nothing is saved.
 struct Session {
   Session(console::Output& output, mp::Clock& playClock) : out(output), clock(playClock) {}
 
   mlib::MusicManager lib = mlib::NewMusicManager();
-  std::int64_t id = 0;  // the Id of the last entry added; only `lib add` raises it
+  EntryCounter id;  // the Id of the last entry added; only `lib add` raises it
   console::Output& out;
   mp::Clock& clock;  // paces the plays
 };

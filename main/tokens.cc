@@ -1,17 +1,56 @@
 #include "main/tokens.h"
 
+#include <bit>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jukebox {
 
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  const char* const begin = line.data();
+  const std::size_t size = line.size();
+  std::size_t tokenStart = 0;
+  auto cutAt = [&](std::size_t space) {
+    tokens.emplace_back(begin + tokenStart, space - tokenStart);
+    tokenStart = space + 1;
+  };
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, a bit per byte that is a space; the last block
+  // ends at the end of the line and skips the bytes already looked at.
+  if (size >= 16) {
+    const __m128i spaces = _mm_set1_epi8(' ');
+    auto spacesAt = [&](std::size_t from) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + from));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces)));
+    };
+    auto cutAll = [&](std::size_t from, unsigned found) {
+      for (; found != 0; found &= found - 1) {
+        cutAt(from + static_cast<std::size_t>(std::countr_zero(found)));
+      }
+    };
+    for (; at + 16 <= size; at += 16) cutAll(at, spacesAt(at));
+    if (at < size) {
+      const std::size_t from = size - 16;
+      cutAll(from, spacesAt(from) >> (at - from) << (at - from));
+    }
+    at = size;
+  }
+#endif
+  for (; at < size; ++at) {
+    if (begin[at] == ' ') cutAt(at);
+  }
+  tokens.emplace_back(begin + tokenStart, size - tokenStart);
+}
+
 std::vector<std::string_view> splitTokens(std::string_view line) {
   std::vector<std::string_view> tokens;
-  for (;;) {
-    std::size_t space = line.find(' ');
-    tokens.push_back(line.substr(0, space));
-    if (space == std::string_view::npos) return tokens;
-    line.remove_prefix(space + 1);
-  }
+  splitTokens(line, tokens);
+  return tokens;
 }
 
 std::optional<std::int64_t> parsePosition(std::string_view text) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
 
 namespace mlib {
 
@@ -43,38 +42,108 @@ const char* getLength(const char* in, std::size_t& n) {
   }
 }
 
+// Copies n bytes; short fields, the usual ones, take a few word moves instead
+// of a call.
+void copyBytes(char* out, const char* in, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(out, in, n);
+  } else if (n >= 8) {
+    std::uint64_t head, tail;  // overlapping when n < 16
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+  }
+}
+
+// Up to 7 bytes folded into one word: not their exact image, but the same
+// bytes always give the same word.
+std::uint64_t foldTail(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    return head | std::uint64_t{tail} << 32;
+  }
+  if (n == 0) return 0;
+  auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+  return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+}
+
 }  // namespace
 
 MusicManager NewMusicManager() { return MusicManager(); }
 
+// Cheap and well mixed for short names: eight bytes per multiply.
 std::uint64_t MusicManager::hashName(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t h = name.size() * kMul;
+  const char* p = name.data();
+  std::size_t n = name.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    h = (h ^ word) * kMul;
+    h ^= h >> 29;
+  }
+  h = (h ^ foldTail(p, n)) * kMul;
+  return h ^ (h >> 32);
 }
 
-MusicManager::Record MusicManager::pack(const MusicEntryView& music) {
-  auto fields = fieldsOf(music);
+std::size_t MusicManager::packedSize(const MusicEntryView& music) {
+  const std::size_t bytes = music.Id.size() + music.Name.size() + music.Artist.size() +
+                            music.Source.size() + music.Type.size();
+  if ((music.Id.size() | music.Name.size() | music.Artist.size() | music.Source.size() |
+       music.Type.size()) < 0x80) {
+    return kFields + bytes;  // every length fits in one byte: the usual case
+  }
   std::size_t size = 0;
-  for (std::string_view f : fields) size += lengthSize(f.size()) + f.size();
-  Record record(new char[size]);
-  char* out = record.get();
+  for (std::string_view f : fieldsOf(music)) size += lengthSize(f.size()) + f.size();
+  return size;
+}
+
+void MusicManager::pack(const MusicEntryView& music, char* out) {
+  auto fields = fieldsOf(music);
   for (std::string_view f : fields) out = putLength(out, f.size());
   for (std::string_view f : fields) {
-    if (!f.empty()) std::memcpy(out, f.data(), f.size());
+    copyBytes(out, f.data(), f.size());
     out += f.size();
   }
-  return record;
 }
 
-MusicEntryView MusicManager::unpack(const Record& record) {
+MusicEntryView MusicManager::unpack(const char* record, std::size_t* size) {
   std::array<std::size_t, kFields> lengths{};
-  const char* in = record.get();
+  const char* in = record;
   for (std::size_t& n : lengths) in = getLength(in, n);
   std::array<std::string_view, kFields> f;
   for (std::size_t i = 0; i < kFields; ++i) {
     f[i] = std::string_view(in, lengths[i]);
     in += lengths[i];
   }
+  if (size != nullptr) *size = static_cast<std::size_t>(in - record);
   return MusicEntryView(f[0], f[1], f[2], f[3], f[4]);
+}
+
+void MusicManager::compactIfSparse() {
+  constexpr std::size_t kSlack = 1 << 20;
+  if (records_.reserved() <= 2 * liveBytes_ + kSlack) return;
+  Arena fresh;
+  for (Slot& slot : musics) {
+    std::size_t size = 0;
+    unpack(slot.record, &size);
+    char* copy = fresh.allocate(size);
+    std::memcpy(copy, slot.record, size);
+    slot.record = copy;
+  }
+  records_.swap(fresh);
 }
 
 std::optional<MusicEntryView> MusicManager::Get(std::int64_t index) const {
@@ -93,12 +162,22 @@ std::optional<MusicEntry> MusicManager::Find(std::string_view name) const {
 }
 
 void MusicManager::Add(const MusicEntryView& music) {
-  musics.push_back(Slot{hashName(music.Name), pack(music)});
+  // Packed before the list grows: `music` may view an entry of this library.
+  const std::size_t size = packedSize(music);
+  char* record = records_.allocate(size);
+  pack(music, record);
+  musics.push_back(Slot{hashName(music.Name), record});
+  liveBytes_ += size;
 }
 
 void MusicManager::Remove(std::int64_t index) {
   if (index < 0 || index >= Len()) return;
-  musics.erase(musics.begin() + index);
+  auto slot = musics.begin() + index;
+  std::size_t size = 0;
+  unpack(slot->record, &size);
+  liveBytes_ -= size;
+  musics.erase(slot);
+  compactIfSparse();
 }
 
 }  // namespace mlib

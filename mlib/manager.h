@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "mlib/arena.h"
 
 namespace mlib {
 
@@ -67,19 +68,24 @@ class MusicManager {
   void Remove(std::int64_t index);
 
  private:
-  // An entry packed into one allocation: the five field lengths as
+  // An entry packed into one range of the arena: the five field lengths as
   // variable-length integers, then the five fields' bytes.
-  using Record = std::unique_ptr<char[]>;
   struct Slot {
     std::uint64_t nameHash;  // lets Find pass over most entries without opening them
-    Record record;
+    const char* record;
   };
 
-  static Record pack(const MusicEntryView& music);
-  static MusicEntryView unpack(const Record& record);
+  static std::size_t packedSize(const MusicEntryView& music);
+  static void pack(const MusicEntryView& music, char* out);
+  static MusicEntryView unpack(const char* record, std::size_t* size = nullptr);
   static std::uint64_t hashName(std::string_view name);
+  // Moves the live records into a fresh arena once removed ones fill most of
+  // it, so that memory stays proportional to what the library holds.
+  void compactIfSparse();
 
   std::vector<Slot> musics;
+  Arena records_;
+  std::size_t liveBytes_ = 0;  // bytes of the records still in the list
 };
 
 // A new, empty library.

@@ -1,0 +1,307 @@
+// Scripted sessions through the built console, against the floor: a minimal
+// C program that reads the same script in 64 KiB blocks and makes exactly
+// the writes the console must make for it (one per prompt and per output
+// line), with no parsing. Runs console and floor alternately, prints the
+// median times, their ratio and the console's peak resident memory.
+//
+// Usage: jukebox_script_bench [rounds]   (default 5)
+// Standard output of both programs goes to a regular file in the work folder
+// (a transcript, as a user scripting the console would keep it).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/expected_output.h"
+
+namespace {
+
+constexpr std::string_view kPrompt = expected::kPrompt;
+
+// A script and the writes the console must make for it.
+struct Script {
+  std::string name;
+  std::string input;
+  std::vector<std::string> writes;
+  std::size_t entries = 0;  // entries in the library at the end
+
+  void line(std::string text) {
+    input += text + "\n";
+    writes.emplace_back(kPrompt);
+  }
+  void reply(std::string text) { writes.push_back(text + "\n"); }
+};
+
+Script startScript(std::string name) {
+  Script s{std::move(name), {}, {std::string(expected::kBanner)}, 0};
+  return s;
+}
+
+void quit(Script& s) { s.line("q"); }
+
+class Words {
+ public:
+  // A word of 3 to 21 letters and digits.
+  std::string next() {
+    std::string w(std::uniform_int_distribution<int>(3, 21)(rng_), ' ');
+    for (char& c : w) c = kAlphabet[std::uniform_int_distribution<int>(0, 35)(rng_)];
+    return w;
+  }
+
+ private:
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::mt19937_64 rng_{20261222};
+};
+
+struct Entry {
+  std::string name, artist, source, type;
+};
+
+void add(Script& s, std::vector<Entry>& lib, Words& words) {
+  Entry e{words.next(), words.next(), words.next(), words.next()};
+  s.line("lib add " + e.name + " " + e.artist + " " + e.source + " " + e.type);
+  lib.push_back(std::move(e));
+}
+
+void list(Script& s, const std::vector<Entry>& lib) {
+  s.line("lib list");
+  for (std::size_t i = 0; i < lib.size(); ++i) {
+    const Entry& e = lib[i];
+    s.reply(std::to_string(i + 1) + " : " + e.name + " " + e.artist + " " + e.source + " " +
+            e.type);
+  }
+}
+
+void playMissing(Script& s, std::size_t n) {
+  std::string name = "missing" + std::to_string(n);  // generated words are at most 21 bytes
+  name += "_";
+  s.line("play " + name);
+  s.reply("The music " + name + " does not exist");
+}
+
+Script addsScript(std::size_t count) {
+  Script s = startScript("1,000,000 adds");
+  Words words;
+  std::vector<Entry> lib;
+  for (std::size_t i = 0; i < count; ++i) add(s, lib, words);
+  quit(s);
+  s.entries = lib.size();
+  return s;
+}
+
+// The adds, then as many commands again that change nothing.
+Script addsThenIdleScript(std::size_t count) {
+  Script s = addsScript(count);
+  s.name = "1,000,000 adds, then 1,000,000 lines that add nothing";
+  s.input.resize(s.input.size() - 2);  // take back the q
+  s.writes.pop_back();
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (i % 4) {
+      case 0:
+        s.line("lib remove " + std::to_string(count + i));
+        break;
+      case 1:
+        s.line("lib add too few words");
+        s.reply("USAGE: lib add <name><artist><source><type>");
+        break;
+      case 2:
+        s.line("lib remove x");
+        s.reply("USAGE: lib remove <name>");
+        break;
+      case 3:
+        s.line("hello");
+        s.reply("Unrecognized command: hello");
+        break;
+    }
+  }
+  quit(s);
+  return s;
+}
+
+Script listHeavyScript() {
+  Script s = startScript("20,000 adds, 50 lists, 2,000 plays of missing names");
+  Words words;
+  std::vector<Entry> lib;
+  for (int i = 0; i < 20000; ++i) add(s, lib, words);
+  for (int round = 0; round < 50; ++round) {
+    list(s, lib);
+    for (int p = 0; p < 40; ++p) playMissing(s, static_cast<std::size_t>(round * 40 + p));
+  }
+  quit(s);
+  s.entries = lib.size();
+  return s;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The floor's units: each write as a 4-byte little-endian length and its bytes.
+std::string units(const Script& s) {
+  std::string out;
+  for (const std::string& w : s.writes) {
+    auto n = static_cast<std::uint32_t>(w.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(n >> (8 * i)));
+    out += w;
+  }
+  return out;
+}
+
+struct Timing {
+  double seconds;
+  int status;
+};
+
+// Runs the program with `in` as its standard input and `out` as its standard
+// output. posix_spawn, not fork: a fork of this large process would cost
+// page tables and count this process's memory in the child's peak.
+Timing run(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::perror(args[0]);
+    std::exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return {seconds, WIFEXITED(status) ? WEXITSTATUS(status) : 128};
+}
+
+// The peak resident memory of the program over one run, in KiB. It is taken
+// through a fresh, small copy of this benchmark (the --peak mode below) that
+// forks and waits for the program: a child's peak counts what its parent
+// held, so the program must not start as a child of this large process.
+long peakKb(const std::string& program, const std::string& in, const std::string& out) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = 0;
+  const std::string report = out + ".peak";
+  Timing t = run({self, "--peak", program}, in, report);
+  if (t.status != 0) return -1;
+  return std::atol(readFile(report).c_str());
+}
+
+// --peak PROGRAM: runs PROGRAM with this process's standard input, its output
+// thrown away, and prints its peak resident memory in KiB.
+int peakMode(const char* program) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Result {
+  double console, floor;
+  long peakKb;  // the console's
+};
+
+// Runs console and floor alternately `rounds` times; checks that both wrote
+// exactly the expected transcript.
+Result compare(const Script& s, const std::string& dir, int rounds) {
+  const std::string in = dir + "/script.in", unitsPath = dir + "/script.units";
+  const std::string outConsole = dir + "/console.out", outFloor = dir + "/floor.out";
+  writeFile(in, s.input);
+  writeFile(unitsPath, units(s));
+  std::string expected;
+  for (const std::string& w : s.writes) expected += w;
+  std::vector<double> console, floor;
+  for (int r = 0; r < rounds; ++r) {
+    Timing c = run({JUKEBOX_PROGRAM}, in, outConsole);
+    Timing f = run({JUKEBOX_FLOOR, unitsPath}, in, outFloor);
+    if (c.status != 0 || f.status != 0 ||
+        (r == 0 && (readFile(outConsole) != expected || readFile(outFloor) != expected))) {
+      std::fprintf(stderr, "%s: a transcript differs from the expected one (see %s)\n",
+                   s.name.c_str(), dir.c_str());
+      std::exit(1);
+    }
+    console.push_back(c.seconds);
+    floor.push_back(f.seconds);
+  }
+  return {median(console), median(floor), peakKb(JUKEBOX_PROGRAM, in, outConsole)};
+}
+
+void report(const Script& s, const Result& r, double target) {
+  const double ratio = r.console / r.floor;
+  std::printf("%-58s console %9.3f ms  floor %9.3f ms  ratio %.3f (target <= %.2f) %s\n",
+              s.name.c_str(), r.console * 1e3, r.floor * 1e3, ratio, target,
+              ratio <= target ? "ok" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--peak") return peakMode(argv[2]);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
+  const std::string dir = mkdtemp(dirTemplate);
+  std::printf("median of %d alternating runs each; transcripts written to a file in %s\n\n", rounds,
+              dir.c_str());
+
+  const Script adds = addsScript(1000000);
+  const Result addsResult = compare(adds, dir, rounds);
+  report(adds, addsResult, 1.20);
+
+  const Script listHeavy = listHeavyScript();
+  report(listHeavy, compare(listHeavy, dir, rounds), 1.05);
+
+  Script startUp = startScript("start-up: q alone");
+  quit(startUp);
+  report(startUp, compare(startUp, dir, std::max(rounds, 1) * 40), 1.5);
+
+  const Script idle = addsThenIdleScript(1000000);
+  const Result idleResult = compare(idle, dir, 1);
+  const double perEntry = double(addsResult.peakKb) * 1024 / double(adds.entries);
+  std::printf(
+      "\npeak resident memory at %zu entries: %ld KiB, %.1f bytes per entry (target <= 200) %s\n",
+      adds.entries, addsResult.peakKb, perEntry, perEntry <= 200 ? "ok" : "MISSED");
+  std::printf("after 1,000,000 more lines that add nothing: %ld KiB (%+ld KiB) %s\n",
+              idleResult.peakKb, idleResult.peakKb - addsResult.peakKb,
+              idleResult.peakKb - addsResult.peakKb <= 1024 ? "ok" : "GREW");
+  for (const char* f :
+       {"/script.in", "/script.units", "/console.out", "/floor.out", "/console.out.peak"}) {
+    std::remove((dir + f).c_str());
+  }
+  rmdir(dir.c_str());
+  return 0;
+}

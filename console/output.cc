@@ -1,28 +1,42 @@
 #include "console/output.h"
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
 
 namespace console::detail {
 
 namespace {
-// A line longer than this is not kept in the reused buffer once written, so
-// that one huge listing line does not pin its memory for the rest of the run.
-constexpr std::size_t kKeptCapacity = 64 * 1024;
-}  // namespace
 
-std::string& lineBuffer() {
-  thread_local std::string line;
+struct LineBuffer {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+};
+
+LineBuffer& buffer() {
+  thread_local LineBuffer line;
   return line;
 }
 
-void releaseLineBuffer(std::string& line) {
-  if (line.capacity() > kKeptCapacity) std::string().swap(line);
+}  // namespace
+
+char* lineBuffer(std::size_t size) {
+  LineBuffer& line = buffer();
+  if (size > line.capacity) {
+    line.capacity = std::max<std::size_t>(size, 256);
+    line.bytes.reset(new char[line.capacity]);
+  }
+  return line.bytes.get();
 }
 
-void appendOperand(std::string& line, std::int64_t number) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-  line.append(digits, end);
+void releaseLineBuffer() {
+  LineBuffer& line = buffer();
+  line.bytes.reset();
+  line.capacity = 0;
+}
+
+char* putNumber(char* at, std::int64_t number) {
+  return std::to_chars(at, at + kMaxDigits, number).ptr;
 }
 
 }  // namespace console::detail

@@ -2,7 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
-#include <string>
+#include <cstring>
 #include <string_view>
 
 #include "console/stream.h"
@@ -11,18 +11,40 @@ namespace console {
 
 namespace detail {
 
-// The buffer in which writeLine assembles a line, reused from line to line.
-std::string& lineBuffer();
-void releaseLineBuffer(std::string& line);
-
-inline void appendOperand(std::string& line, std::string_view text) { line.append(text); }
-void appendOperand(std::string& line, std::int64_t number);
-
 template <class T>
 concept Text = std::convertible_to<const T&, std::string_view>;
 
 template <class T>
 concept Number = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
+
+// The most bytes a signed 64-bit integer takes in decimal.
+constexpr std::size_t kMaxDigits = 20;
+
+// Room for a line of at least `size` bytes, reused from line to line.
+char* lineBuffer(std::size_t size);
+// Gives back the room of a very long line once it has been written.
+void releaseLineBuffer();
+
+char* putNumber(char* at, std::int64_t number);
+
+inline std::size_t sizeBound(std::string_view text) { return text.size(); }
+inline std::size_t sizeBound(std::int64_t) { return kMaxDigits; }
+
+inline char* put(char* at, std::string_view text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+inline char* put(char* at, std::int64_t number) { return putNumber(at, number); }
+
+// An operand as a text, or as the integer it is.
+template <class T>
+auto operand(const T& value) {
+  if constexpr (Text<T>) {
+    return std::string_view(value);
+  } else {
+    return static_cast<std::int64_t>(value);
+  }
+}
 
 }  // namespace detail
 
@@ -33,22 +55,20 @@ concept Number = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, 
 template <class... Operands>
 requires((detail::Text<Operands> ||
           detail::Number<Operands>)&&...) void writeLine(Output& out, const Operands&... operands) {
-  std::string& line = detail::lineBuffer();
-  line.clear();
+  const std::size_t bound =
+      (detail::sizeBound(detail::operand(operands)) + ... + 0) + sizeof...(Operands) + 1;
+  char* const line = detail::lineBuffer(bound);
+  char* at = line;
   bool first = true;
-  [[maybe_unused]] auto append = [&](const auto& operand) {
-    if (!first) line.push_back(' ');
+  [[maybe_unused]] auto append = [&](const auto& value) {
+    if (!first) *at++ = ' ';
     first = false;
-    if constexpr (detail::Text<decltype(operand)>) {
-      detail::appendOperand(line, std::string_view(operand));
-    } else {
-      detail::appendOperand(line, static_cast<std::int64_t>(operand));
-    }
+    at = detail::put(at, detail::operand(value));
   };
   (append(operands), ...);
-  line.push_back('\n');
-  out.put(line);
-  detail::releaseLineBuffer(line);
+  *at++ = '\n';
+  out.put(std::string_view(line, static_cast<std::size_t>(at - line)));
+  if (bound > 64 * 1024) detail::releaseLineBuffer();
 }
 
 // Writes `text` to `out` unchanged, with no separator and no line end, in one

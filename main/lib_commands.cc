@@ -13,9 +13,11 @@ constexpr std::string_view kRemoveUsage = "USAGE: lib remove <name>";
 
 void listMusic(Session& session) {
   const mlib::MusicManager& lib = session.lib;
+  DecimalCounter number;  // the position counted from 1
   for (std::int64_t i = 0; i < lib.Len(); ++i) {
     mlib::MusicEntryView e = *lib.Get(i);
-    writeLine(session.out, i + 1, ":", e.Name, e.Artist, e.Source, e.Type);
+    number.advance();
+    writeLine(session.out, number.text(), ":", e.Name, e.Artist, e.Source, e.Type);
   }
 }
 

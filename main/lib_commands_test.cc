@@ -63,8 +63,8 @@ TEST_F(LibCommands, EachReplyLineIsOneWrite) {
                                                   "Unrecognized lib command: \n"}));
 }
 
-TEST(EntryCounter, CountsInDecimalAcrossEveryCarry) {
-  EntryCounter id;
+TEST(DecimalCounter, CountsInDecimalAcrossEveryCarry) {
+  DecimalCounter id;
   EXPECT_EQ(id.text(), "0");
   for (std::int64_t n = 1; n <= 100500; ++n) {
     id.advance();

@@ -39,7 +39,7 @@ void dispatch(Session& session, Tokens tokens) {
 
 }  // namespace
 
-void EntryCounter::advance() {
+void DecimalCounter::advance() {
   ++value_;
   std::size_t at = sizeof digits_;
   while (at > 0 && digits_[at - 1] == '9') digits_[--at] = '0';

@@ -10,9 +10,10 @@
 
 namespace jukebox {
 
-// The counter behind the Id of new entries, 0 at first, with its decimal text
-// kept beside it and raised in place, so that an add converts nothing.
-class EntryCounter {
+// A counter from 0 upward with its decimal text kept beside it and raised in
+// place, so that a count shown once per line costs no conversion: the Id of
+// new entries, the numbers of a listing.
+class DecimalCounter {
  public:
   std::int64_t value() const { return value_; }
   // The decimal text of value(): digits only, no sign, no leading zeros.
@@ -33,7 +34,7 @@ struct Session {
   Session(console::Output& output, mp::Clock& playClock) : out(output), clock(playClock) {}
 
   mlib::MusicManager lib = mlib::NewMusicManager();
-  EntryCounter id;  // the Id of the last entry added; only `lib add` raises it
+  DecimalCounter id;  // the Id of the last entry added; only `lib add` raises it
   console::Output& out;
   mp::Clock& clock;  // paces the plays
 };

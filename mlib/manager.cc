@@ -1,5 +1,6 @@
 #include "mlib/manager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -122,7 +123,14 @@ void MusicManager::pack(const MusicEntryView& music, char* out) {
 MusicEntryView MusicManager::unpack(const char* record, std::size_t* size) {
   std::array<std::size_t, kFields> lengths{};
   const char* in = record;
-  for (std::size_t& n : lengths) in = getLength(in, n);
+  unsigned char head[kFields];
+  std::memcpy(head, record, kFields);  // a record has at least one byte per length
+  if (((head[0] | head[1] | head[2] | head[3] | head[4]) & 0x80) == 0) {
+    for (std::size_t i = 0; i < kFields; ++i) lengths[i] = head[i];  // the usual case
+    in += kFields;
+  } else {
+    for (std::size_t& n : lengths) in = getLength(in, n);
+  }
   std::array<std::string_view, kFields> f;
   for (std::size_t i = 0; i < kFields; ++i) {
     f[i] = std::string_view(in, lengths[i]);
@@ -136,26 +144,26 @@ void MusicManager::compactIfSparse() {
   constexpr std::size_t kSlack = 1 << 20;
   if (records_.reserved() <= 2 * liveBytes_ + kSlack) return;
   Arena fresh;
-  for (Slot& slot : musics) {
+  for (Record& record : musics) {
     std::size_t size = 0;
-    unpack(slot.record, &size);
+    unpack(record, &size);
     char* copy = fresh.allocate(size);
-    std::memcpy(copy, slot.record, size);
-    slot.record = copy;
+    std::memcpy(copy, record, size);
+    record = copy;
   }
   records_.swap(fresh);
 }
 
 std::optional<MusicEntryView> MusicManager::Get(std::int64_t index) const {
   if (index < 0 || index >= Len()) return std::nullopt;
-  return unpack(musics[static_cast<std::size_t>(index)].record);
+  return unpack(musics[static_cast<std::size_t>(index)]);
 }
 
 std::optional<MusicEntry> MusicManager::Find(std::string_view name) const {
   const std::uint64_t hash = hashName(name);
-  for (const Slot& slot : musics) {
-    if (slot.nameHash != hash) continue;
-    MusicEntryView entry = unpack(slot.record);
+  const auto begin = nameHashes_.begin(), end = nameHashes_.end();
+  for (auto at = std::find(begin, end, hash); at != end; at = std::find(at + 1, end, hash)) {
+    MusicEntryView entry = unpack(musics[static_cast<std::size_t>(at - begin)]);
     if (entry.Name == name) return entry.copy();
   }
   return std::nullopt;
@@ -166,17 +174,18 @@ void MusicManager::Add(const MusicEntryView& music) {
   const std::size_t size = packedSize(music);
   char* record = records_.allocate(size);
   pack(music, record);
-  musics.push_back(Slot{hashName(music.Name), record});
+  nameHashes_.push_back(hashName(music.Name));
+  musics.push_back(record);
   liveBytes_ += size;
 }
 
 void MusicManager::Remove(std::int64_t index) {
   if (index < 0 || index >= Len()) return;
-  auto slot = musics.begin() + index;
   std::size_t size = 0;
-  unpack(slot->record, &size);
+  unpack(musics[static_cast<std::size_t>(index)], &size);
   liveBytes_ -= size;
-  musics.erase(slot);
+  musics.erase(musics.begin() + index);
+  nameHashes_.erase(nameHashes_.begin() + index);
   compactIfSparse();
 }
 

@@ -68,12 +68,9 @@ class MusicManager {
   void Remove(std::int64_t index);
 
  private:
-  // An entry packed into one range of the arena: the five field lengths as
-  // variable-length integers, then the five fields' bytes.
-  struct Slot {
-    std::uint64_t nameHash;  // lets Find pass over most entries without opening them
-    const char* record;
-  };
+  // Each entry is packed into one range of the arena: the five field lengths
+  // as variable-length integers, then the five fields' bytes.
+  using Record = const char*;
 
   static std::size_t packedSize(const MusicEntryView& music);
   static void pack(const MusicEntryView& music, char* out);
@@ -83,7 +80,8 @@ class MusicManager {
   // it, so that memory stays proportional to what the library holds.
   void compactIfSparse();
 
-  std::vector<Slot> musics;
+  std::vector<Record> musics;              // the entries, in order
+  std::vector<std::uint64_t> nameHashes_;  // beside musics: lets Find skip most entries unopened
   Arena records_;
   std::size_t liveBytes_ = 0;  // bytes of the records still in the list
 };

@@ -123,5 +123,22 @@ TEST(MusicManager, AddOfAnEntryViewedFromTheSameLibrary) {
   EXPECT_EQ(lib.Get(100)->copy(), entry("first"));
 }
 
+TEST(MusicManager, EntriesSurviveTheRemovalOfMostOthers) {
+  // Enough bytes that removing most entries makes the library repack the rest.
+  MusicManager lib = NewMusicManager();
+  const std::string big(1000, 'b');
+  for (int i = 0; i < 6000; ++i)
+    lib.Add(MusicEntry{std::to_string(i), "n" + std::to_string(i), big, "/s", "MP3"});
+  for (int i = 0; i < 5990; ++i) lib.Remove(i % 2 == 0 ? 0 : lib.Len() - 1);
+  ASSERT_EQ(lib.Len(), 10);
+  for (std::int64_t i = 0; i < lib.Len(); ++i) {
+    const std::string n = std::to_string(2995 + i);
+    EXPECT_EQ(lib.Get(i)->copy(), (MusicEntry{n, "n" + n, big, "/s", "MP3"})) << i;
+  }
+  EXPECT_EQ(lib.Find("n3000")->Id, "3000");
+  lib.Add(entry("after"));
+  EXPECT_EQ(lib.Get(10)->Name, "after");
+}
+
 }  // namespace
 }  // namespace mlib

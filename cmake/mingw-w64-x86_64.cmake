@@ -1,0 +1,24 @@
+# Cross-compiles jukebox.exe for Windows on x86-64 with MinGW-w64 (Debian's
+# g++-mingw-w64-x86-64-posix) and runs the built programs under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# One file that runs on a bare Windows machine: no MinGW runtime DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+find_program(JUKEBOX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(NOT JUKEBOX_WINE)
+  find_program(JUKEBOX_WINE NAMES wine64 wine)
+endif()
+if(JUKEBOX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${JUKEBOX_WINE})
+endif()

@@ -4,19 +4,17 @@
 
 namespace mlib {
 
-char* Arena::allocate(std::size_t size) {
+char* Arena::allocateInNewBlock(std::size_t size) {
   if (size > kBlockSize / 4) {
     // A large range gets a block of its own; the current block stays in use.
     blocks_.emplace_back(new char[size]);
     reserved_ += size;
     return blocks_.back().get();
   }
-  if (size > left_) {
-    blocks_.emplace_back(new char[kBlockSize]);
-    reserved_ += kBlockSize;
-    next_ = blocks_.back().get();
-    left_ = kBlockSize;
-  }
+  blocks_.emplace_back(new char[kBlockSize]);
+  reserved_ += kBlockSize;
+  next_ = blocks_.back().get();
+  left_ = kBlockSize;
   char* range = next_;
   next_ += size;
   left_ -= size;

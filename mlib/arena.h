@@ -12,7 +12,14 @@ namespace mlib {
 class Arena {
  public:
   // `size` bytes that stay where they are until the arena is cleared.
-  char* allocate(std::size_t size);
+  // REQUIRES: size > 0.
+  char* allocate(std::size_t size) {
+    if (size > left_) return allocateInNewBlock(size);
+    char* range = next_;
+    next_ += size;
+    left_ -= size;
+    return range;
+  }
 
   // The bytes the arena holds from the system.
   std::size_t reserved() const { return reserved_; }
@@ -20,6 +27,8 @@ class Arena {
   void swap(Arena& other) noexcept;
 
  private:
+  char* allocateInNewBlock(std::size_t size);
+
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
   std::vector<std::unique_ptr<char[]>> blocks_;

@@ -112,7 +112,7 @@ std::size_t MusicManager::packedSize(const MusicEntryView& music) {
 }
 
 void MusicManager::pack(const MusicEntryView& music, char* out) {
-  auto fields = fieldsOf(music);
+  const auto fields = fieldsOf(music);
   for (std::string_view f : fields) out = putLength(out, f.size());
   for (std::string_view f : fields) {
     copyBytes(out, f.data(), f.size());

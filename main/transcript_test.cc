@@ -93,6 +93,31 @@ TEST(Transcript, LineOfSeveralMebibytesIsOneCommand) {
                                 std::string(kP));
 }
 
+TEST(Transcript, MillionsOfLinesLoseNothing) {
+  // Keeps the count of writes and the end of the text only.
+  class Tally final : public console::Output {
+   public:
+    void put(std::string_view bytes) override {
+      ++puts;
+      tail.append(bytes);
+      if (tail.size() > 4096) tail.erase(0, tail.size() - 256);
+    }
+    std::size_t puts = 0;
+    std::string tail;
+  } out;
+  constexpr int kAdds = 1000000;
+  std::string input;
+  for (int i = 0; i < kAdds; ++i) input += "lib add n" + std::to_string(i) + " a s MP3\nx\n";
+  input += "lib list\nq\n";
+  console::StringInput in(std::move(input));
+  mp::FakeClock clock;
+  EXPECT_EQ(runConsole(in, out, clock), 0);
+  // The banner, a prompt per line, a reply per "x" and a listing line per add.
+  EXPECT_EQ(out.puts, 1 + (2 * kAdds + 2) + kAdds + kAdds);
+  EXPECT_TRUE(out.tail.ends_with("999999 : n999998 a s MP3\n1000000 : n999999 a s MP3\n" +
+                                 std::string(kP)));
+}
+
 TEST(Transcript, ReadErrorEndsTheSessionWithStatusOne) {
   class BrokenInput : public console::Input {
     std::ptrdiff_t read(char*, std::size_t) override { return -1; }

@@ -186,6 +186,10 @@ void MusicManager::Remove(std::int64_t index) {
   liveBytes_ -= size;
   musics.erase(musics.begin() + index);
   nameHashes_.erase(nameHashes_.begin() + index);
+  if (musics.capacity() > 4096 && musics.size() < musics.capacity() / 4) {
+    musics.shrink_to_fit();  // most positions are gone: give their room back too
+    nameHashes_.shrink_to_fit();
+  }
   compactIfSparse();
 }
 

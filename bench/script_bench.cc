@@ -84,8 +84,8 @@ void list(Script& s, const std::vector<Entry>& lib) {
 }
 
 void playMissing(Script& s, std::size_t n) {
-  std::string name = "missing" + std::to_string(n);  // generated words are at most 21 bytes
-  name += "_";
+  // Generated words hold only letters and digits, so no entry bears this name.
+  const std::string name = "missing" + std::to_string(n) + "_";
   s.line("play " + name);
   s.reply("The music " + name + " does not exist");
 }

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the console as a session's input, with plays on a
-// fake clock so that they cost nothing. The first byte chooses how the input
-// is cut into blocks, so that lines split across reads are explored too.
+// fake clock so that they cost nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "console/memory_stream.h"
+#include "fuzz/fuzz_input.h"
 #include "main/session.h"
 #include "mp/fake_clock.h"
 
@@ -21,13 +21,9 @@ class DiscardingOutput final : public console::Output {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::size_t blockSize = 64 * 1024;
-  if (size > 0) {
-    blockSize = 1 + data[0] % 64;
-    ++data;
-    --size;
-  }
-  console::StringInput in(std::string(reinterpret_cast<const char*>(data), size), blockSize);
+  const fuzz::FuzzedSession session =
+      fuzz::decodeFuzzInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  console::StringInput in(std::string(session.input), session.blockSize);
   DiscardingOutput out;
   mp::FakeClock clock;
   int status = jukebox::runConsole(in, out, clock);

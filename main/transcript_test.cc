@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/memory_stream.h"
+#include "fuzz/fuzz_input.h"
 #include "main/session.h"
 #include "mp/fake_clock.h"
 #include "testing/expected_output.h"
@@ -65,14 +66,14 @@ TEST(Transcript, FixturesGiveTheirExactOutput) {
 }
 
 TEST(Transcript, FuzzerInputsRunToTheirEnd) {
-  // The fuzzer's seeds and every input that once found a fault; the first
-  // byte chooses the block size, as in the fuzzer.
+  // The fuzzer's seeds and every input that once found a fault, read as the
+  // fuzzer reads them.
   for (const char* dir : {JUKEBOX_FUZZ_DIR "/corpus", JUKEBOX_FUZZ_DIR "/regressions"}) {
     for (const fs::directory_entry& file : fs::directory_iterator(dir)) {
       if (file.path().filename().string().starts_with(".")) continue;
-      std::string input = readFile(file.path());
-      std::size_t block = input.empty() ? 64 * 1024 : 1 + static_cast<unsigned char>(input[0]) % 64;
-      Outcome outcome = runSession(input.empty() ? input : input.substr(1), block);
+      const std::string bytes = readFile(file.path());
+      const fuzz::FuzzedSession session = fuzz::decodeFuzzInput(bytes);
+      Outcome outcome = runSession(std::string(session.input), session.blockSize);
       EXPECT_EQ(outcome.status, 0) << file.path();
       EXPECT_TRUE(outcome.output.starts_with(expected::start())) << file.path();
     }

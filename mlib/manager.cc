@@ -100,12 +100,6 @@ std::uint64_t MusicManager::hashName(std::string_view name) {
 }
 
 std::size_t MusicManager::packedSize(const MusicEntryView& music) {
-  const std::size_t bytes = music.Id.size() + music.Name.size() + music.Artist.size() +
-                            music.Source.size() + music.Type.size();
-  if ((music.Id.size() | music.Name.size() | music.Artist.size() | music.Source.size() |
-       music.Type.size()) < 0x80) {
-    return kFields + bytes;  // every length fits in one byte: the usual case
-  }
   std::size_t size = 0;
   for (std::string_view f : fieldsOf(music)) size += lengthSize(f.size()) + f.size();
   return size;

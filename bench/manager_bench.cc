@@ -88,9 +88,9 @@ BENCHMARK(BM_RemoveAtTheBack)->Apply(sizes);
 
 void BM_SplitTokens(benchmark::State& state) {
   const std::string line = "lib add song123456 singer98765 /music/song123456.mp3 MP3";
-  std::vector<std::string_view> tokens;
+  jukebox::TokenSplitter splitter;
   for (auto _ : state) {
-    jukebox::splitTokens(line, tokens);
+    jukebox::Tokens tokens = splitter.split(line);
     benchmark::DoNotOptimize(tokens.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));

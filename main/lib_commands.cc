@@ -15,9 +15,9 @@ void listMusic(Session& session) {
   const mlib::MusicManager& lib = session.lib;
   DecimalCounter number;  // the position counted from 1
   for (std::int64_t i = 0; i < lib.Len(); ++i) {
-    mlib::MusicEntryView e = *lib.Get(i);
     number.advance();
-    writeLine(session.out, number.text(), ":", e.Name, e.Artist, e.Source, e.Type);
+    // The Summary is the Name, Artist, Source and Type, a space apart.
+    writeLine(session.out, number.text(), ":", *lib.Summary(i));
   }
 }
 

@@ -52,7 +52,7 @@ int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
   Session session(out, clock);
   LineReader reader(in);
   std::string_view line;
-  std::vector<std::string_view> tokens;
+  TokenSplitter splitter;
   while (!out.failed()) {
     writeText(out, kPrompt);
     if (out.failed()) break;
@@ -66,8 +66,7 @@ int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
         break;
     }
     if (isQuitWord(line)) return 0;
-    splitTokens(line, tokens);
-    dispatch(session, tokens);
+    dispatch(session, splitter.split(line));
   }
   return 1;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "console/stream.h"
+#include "main/tokens.h"
 #include "mlib/manager.h"
 #include "mp/clock.h"
 
@@ -38,8 +38,6 @@ struct Session {
   console::Output& out;
   mp::Clock& clock;  // paces the plays
 };
-
-using Tokens = std::span<const std::string_view>;
 
 // The `lib` command: tokens[0] is "lib", tokens[1] the sub-command (`list`,
 // `add` with four fields, `remove` with a position). A malformed line is

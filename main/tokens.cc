@@ -1,5 +1,6 @@
 #include "main/tokens.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -9,48 +10,79 @@
 
 namespace jukebox {
 
-void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
-  tokens.clear();
-  const char* const begin = line.data();
-  const std::size_t size = line.size();
-  std::size_t tokenStart = 0;
-  auto cutAt = [&](std::size_t space) {
-    tokens.emplace_back(begin + tokenStart, space - tokenStart);
-    tokenStart = space + 1;
-  };
+namespace {
+
+#if defined(__SSE2__)
+// A bit per byte of the 16 at `p` that is a space.
+unsigned spacesIn16(const char* p) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+}
+#endif
+
+// Calls found(position) for every space among the `size` bytes at `begin`,
+// in order.
+template <class Found>
+void forEachSpace(const char* begin, std::size_t size, Found found) {
   std::size_t at = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, a bit per byte that is a space; the last block
-  // ends at the end of the line and skips the bytes already looked at.
+  // Sixteen bytes at a time; the last block ends at the end of the bytes and
+  // skips the ones already looked at.
   if (size >= 16) {
-    const __m128i spaces = _mm_set1_epi8(' ');
-    auto spacesAt = [&](std::size_t from) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + from));
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces)));
-    };
-    auto cutAll = [&](std::size_t from, unsigned found) {
-      for (; found != 0; found &= found - 1) {
-        cutAt(from + static_cast<std::size_t>(std::countr_zero(found)));
+    auto each = [&](std::size_t from, unsigned spaces) {
+      for (; spaces != 0; spaces &= spaces - 1) {
+        found(from + static_cast<std::size_t>(std::countr_zero(spaces)));
       }
     };
-    for (; at + 16 <= size; at += 16) cutAll(at, spacesAt(at));
+    for (; at + 16 <= size; at += 16) each(at, spacesIn16(begin + at));
     if (at < size) {
       const std::size_t from = size - 16;
-      cutAll(from, spacesAt(from) >> (at - from) << (at - from));
+      each(from, spacesIn16(begin + from) >> (at - from) << (at - from));
     }
-    at = size;
+    return;
   }
 #endif
   for (; at < size; ++at) {
-    if (begin[at] == ' ') cutAt(at);
+    if (begin[at] == ' ') found(at);
   }
-  tokens.emplace_back(begin + tokenStart, size - tokenStart);
+}
+
+}  // namespace
+
+Tokens TokenSplitter::split(std::string_view line) {
+  const char* const begin = line.data();
+  const std::size_t size = line.size();
+  // A line of n bytes has at most n+1 tokens: a usual line fits the room as
+  // it is, and only a longer one has its spaces counted first.
+  if (size >= capacity_) {
+    std::size_t count = 1;
+    forEachSpace(begin, size, [&count](std::size_t) { ++count; });
+    if (count > capacity_) reserve(count);
+  } else if (capacity_ > kUsualRoom && size < kUsualRoom) {
+    reserve(0);
+  }
+  std::string_view* const first = room_.get();
+  std::string_view* out = first;
+  std::size_t tokenStart = 0;
+  forEachSpace(begin, size, [&](std::size_t space) {
+    *out++ = std::string_view(begin + tokenStart, space - tokenStart);
+    tokenStart = space + 1;
+  });
+  *out++ = std::string_view(begin + tokenStart, size - tokenStart);
+  return {first, out};
+}
+
+void TokenSplitter::reserve(std::size_t count) {
+  const std::size_t capacity = std::max(count, kUsualRoom);
+  if (capacity == capacity_) return;
+  room_.reset(new std::string_view[capacity]);
+  capacity_ = capacity;
 }
 
 std::vector<std::string_view> splitTokens(std::string_view line) {
-  std::vector<std::string_view> tokens;
-  splitTokens(line, tokens);
-  return tokens;
+  TokenSplitter splitter;
+  Tokens tokens = splitter.split(line);
+  return {tokens.begin(), tokens.end()};
 }
 
 std::optional<std::int64_t> parsePosition(std::string_view text) {

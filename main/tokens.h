@@ -1,18 +1,41 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace jukebox {
 
-// The words of one command line: the line split at every space (0x20), and
-// only there. A line with k spaces has k+1 tokens; neighbouring, leading and
+// The words of one command line, token 0 being the command word.
+using Tokens = std::span<const std::string_view>;
+
+// Splits command lines into tokens: each line at every space (0x20), and only
+// there. A line with k spaces has k+1 tokens; neighbouring, leading and
 // trailing spaces give empty tokens, and an empty line gives one empty token.
-// The tokens refer to the bytes of `line`; they replace what `tokens` held,
-// whose storage is reused from line to line.
-void splitTokens(std::string_view line, std::vector<std::string_view>& tokens);
+//
+// The room for the tokens is kept from line to line, so that splitting a
+// usual line allocates nothing.
+class TokenSplitter {
+ public:
+  // The tokens of `line`. They refer to the bytes of `line`, and the span to
+  // this splitter's room: both stay valid until the next split.
+  Tokens split(std::string_view line);
+
+ private:
+  // Makes room for at least `count` tokens; keeps the usual room after a
+  // line of very many tokens.
+  void reserve(std::size_t count);
+
+  static constexpr std::size_t kUsualRoom = 1024;  // tokens of any line of under 1 KiB
+
+  std::unique_ptr<std::string_view[]> room_;
+  std::size_t capacity_ = 0;
+};
+
+// The tokens of `line`, as an owning list of views into `line`.
 std::vector<std::string_view> splitTokens(std::string_view line);
 
 // Whether `word` is exactly the word `literal`, byte for byte.

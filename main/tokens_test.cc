@@ -31,6 +31,48 @@ TEST(SplitTokens, SplitsAtEverySpaceAndNowhereElse) {
   }
 }
 
+// Splitting one byte at a time, the plainest way: what the splitter must agree
+// with, whatever blocks it looks at the line in.
+std::vector<std::string> splitBytewise(std::string_view line) {
+  std::vector<std::string> tokens(1);
+  for (char c : line) {
+    if (c == ' ') {
+      tokens.emplace_back();
+    } else {
+      tokens.back() += c;
+    }
+  }
+  return tokens;
+}
+
+TEST(TokenSplitter, AgreesWithABytewiseSplitAcrossBlockBoundaries) {
+  // One splitter for all lines: its room is reused, grown for the line of
+  // 5,000 spaces, and given back for the lines after it.
+  TokenSplitter splitter;
+  std::vector<std::string> lines;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (std::size_t every : {1, 2, 3, 7, 16, 17}) {
+      for (std::size_t offset = 0; offset < 3; ++offset) {
+        std::string line(length, 'x');
+        for (std::size_t i = offset; i < length; i += every) line[i] = ' ';
+        lines.push_back(line);
+      }
+    }
+  }
+  lines.push_back(std::string(5000, ' '));
+  lines.push_back("lib add a b c d");
+  lines.push_back(std::string(3000, 'y') + " " + std::string(3000, 'z'));
+  lines.push_back("q");
+  for (const std::string& line : lines) {
+    Tokens tokens = splitter.split(line);
+    ASSERT_EQ(std::vector<std::string>(tokens.begin(), tokens.end()), splitBytewise(line))
+        << "'" << line << "'";
+    for (std::string_view t : tokens) {
+      ASSERT_TRUE(t.data() >= line.data() && t.data() + t.size() <= line.data() + line.size());
+    }
+  }
+}
+
 TEST(ParsePosition, ReadsSignedDecimalsAndSaturates) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();

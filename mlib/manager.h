@@ -55,6 +55,12 @@ class MusicManager {
   // below Len(). The view stays valid only until the list is next changed.
   std::optional<MusicEntryView> Get(std::int64_t index) const;
 
+  // The Name, Artist, Source and Type of the entry at `index`, in that order,
+  // one space between neighbours, as one text; or no text when `index` is
+  // outside the list, as for Get. The entry is stored this way, so the text
+  // costs no copy. It stays valid only until the list is next changed.
+  std::optional<std::string_view> Summary(std::int64_t index) const;
+
   // A copy of the entry at the lowest position whose Name equals `name` byte
   // for byte (no case folding, no trimming), or no entry. Changing the copy
   // changes nothing in the library.
@@ -69,19 +75,26 @@ class MusicManager {
 
  private:
   // Each entry is packed into one range of the arena: the five field lengths
-  // as variable-length integers, then the five fields' bytes.
+  // as variable-length integers, the Id, then the Name, Artist, Source and
+  // Type with one space between neighbours (the Summary).
   using Record = const char*;
 
-  static std::size_t packedSize(const MusicEntryView& music);
-  static void pack(const MusicEntryView& music, char* out);
-  static MusicEntryView unpack(const char* record, std::size_t* size = nullptr);
-  static std::uint64_t hashName(std::string_view name);
+  // Where the fields of a record lie.
+  struct Layout {
+    std::size_t lengths[5];  // of Id, Name, Artist, Source and Type
+    const char* id;          // the Id's bytes; the Summary follows them
+  };
+  static Layout layoutOf(Record record);
+  static std::size_t summarySize(const Layout& layout);
+  static std::size_t recordSize(Record record);
+  static MusicEntryView unpack(Record record);
+  static std::uint32_t hashName(std::string_view name);
   // Moves the live records into a fresh arena once removed ones fill most of
   // it, so that memory stays proportional to what the library holds.
   void compactIfSparse();
 
   std::vector<Record> musics;              // the entries, in order
-  std::vector<std::uint64_t> nameHashes_;  // beside musics: lets Find skip most entries unopened
+  std::vector<std::uint32_t> nameHashes_;  // beside musics: lets Find skip most entries unopened
   Arena records_;
   std::size_t liveBytes_ = 0;  // bytes of the records still in the list
 };

@@ -47,6 +47,49 @@ TEST(MusicManager, GetGivesEveryFieldBackExactly) {
   EXPECT_EQ(lib.Get(1)->copy(), big);
 }
 
+std::string joined(const MusicEntry& e) {
+  return e.Name + " " + e.Artist + " " + e.Source + " " + e.Type;
+}
+
+TEST(MusicManager, SummaryJoinsTheFourFieldsWithSpaces) {
+  // Fields that lie apart, and fields that lie one byte apart in one buffer
+  // (as a split command line holds them), whatever that byte is.
+  const std::string line = "n1 a1 s1 t1|n2\ta2\ts2\tt2|n3 a3  t3";
+  auto at = [&line](std::size_t from, std::size_t size) {
+    return std::string_view(line).substr(from, size);
+  };
+  MusicManager lib = NewMusicManager();
+  const std::vector<MusicEntry> apart = {
+      entry("song"),
+      {"2", "a b", " ", "", "x y z"},
+      {"3", "", "", "", ""},
+      {std::string(200, '9'), std::string(130, 'n'), "a", std::string(70000, 's'), "WMA"},
+  };
+  for (const MusicEntry& e : apart) lib.Add(e);
+  lib.Add(MusicEntryView("4", at(0, 2), at(3, 2), at(6, 2), at(9, 2)));
+  lib.Add(MusicEntryView("5", at(12, 2), at(15, 2), at(18, 2), at(21, 2)));
+  lib.Add(MusicEntryView("6", at(24, 2), at(27, 2), at(30, 0), at(31, 2)));
+  lib.Add(*lib.Get(1));  // viewed from the library itself
+  const std::vector<MusicEntry> expected = {
+      apart[0],
+      apart[1],
+      apart[2],
+      apart[3],
+      {"4", "n1", "a1", "s1", "t1"},
+      {"5", "n2", "a2", "s2", "t2"},
+      {"6", "n3", "a3", "", "t3"},
+      apart[1],
+  };
+  ASSERT_EQ(lib.Len(), static_cast<std::int64_t>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto index = static_cast<std::int64_t>(i);
+    EXPECT_EQ(lib.Get(index)->copy(), expected[i]) << i;
+    EXPECT_EQ(lib.Summary(index), joined(expected[i])) << i;
+  }
+  EXPECT_FALSE(lib.Summary(-1).has_value());
+  EXPECT_FALSE(lib.Summary(lib.Len()).has_value());
+}
+
 TEST_F(ThreeEntries, GetOutsideTheListGivesNoEntry) {
   for (std::int64_t index : {std::int64_t{-1}, std::int64_t{3}, INT64_MIN, INT64_MAX}) {
     EXPECT_FALSE(lib.Get(index).has_value()) << index;
@@ -134,6 +177,7 @@ TEST(MusicManager, EntriesSurviveTheRemovalOfMostOthers) {
   for (std::int64_t i = 0; i < lib.Len(); ++i) {
     const std::string n = std::to_string(2995 + i);
     EXPECT_EQ(lib.Get(i)->copy(), (MusicEntry{n, "n" + n, big, "/s", "MP3"})) << i;
+    EXPECT_EQ(lib.Summary(i), "n" + n + " " + big + " /s MP3") << i;
   }
   EXPECT_EQ(lib.Find("n3000")->Id, "3000");
   lib.Add(entry("after"));

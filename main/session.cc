@@ -41,6 +41,10 @@ void dispatch(Session& session, Tokens tokens) {
 
 void DecimalCounter::advance() {
   ++value_;
+  if (digits_[sizeof digits_ - 1] != '9') {  // nine times in ten: only the last digit changes
+    ++digits_[sizeof digits_ - 1];
+    return;
+  }
   std::size_t at = sizeof digits_;
   while (at > 0 && digits_[at - 1] == '9') digits_[--at] = '0';
   if (at > 0) ++digits_[at - 1];

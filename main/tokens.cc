@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -13,10 +14,23 @@ namespace jukebox {
 namespace {
 
 #if defined(__SSE2__)
-// A bit per byte of the 16 at `p` that is a space.
-unsigned spacesIn16(const char* p) {
+// A bit per byte of the 16 at `p` that is a space; bit i stands for p[i].
+std::uint64_t spacesIn16(const char* p) {
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+}
+
+// A bit per byte of the `size` bytes at `p` (16 <= size <= 64) that is a
+// space. Always four loads of 16 bytes, the later ones moved back to end
+// within the bytes; overlapping bytes give the same bits again. With no
+// branch on the size, lines of every length take the same path.
+std::uint64_t spacesInWindow(const char* p, std::size_t size) {
+  std::uint64_t spaces = 0;
+  for (std::size_t chunk = 0; chunk < 64; chunk += 16) {
+    const std::size_t at = std::min(chunk, size - 16);
+    spaces |= spacesIn16(p + at) << at;
+  }
+  return spaces;
 }
 #endif
 
@@ -24,18 +38,21 @@ unsigned spacesIn16(const char* p) {
 // in order.
 template <class Found>
 void forEachSpace(const char* begin, std::size_t size, Found found) {
+  auto each = [&](std::size_t from, std::uint64_t spaces) {
+    for (; spaces != 0; spaces &= spaces - 1) {
+      found(from + static_cast<unsigned>(std::countr_zero(spaces)));
+    }
+  };
   std::size_t at = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time; the last block ends at the end of the bytes and
-  // skips the ones already looked at.
+  // Up to 64 bytes at a time: a usual line is one window, whose spaces are
+  // then visited in one run.
   if (size >= 16) {
-    auto each = [&](std::size_t from, unsigned spaces) {
-      for (; spaces != 0; spaces &= spaces - 1) {
-        found(from + static_cast<std::size_t>(std::countr_zero(spaces)));
-      }
-    };
-    for (; at + 16 <= size; at += 16) each(at, spacesIn16(begin + at));
-    if (at < size) {
+    for (; size - at > 64; at += 64) each(at, spacesInWindow(begin + at, 64));
+    if (size - at >= 16) {
+      each(at, spacesInWindow(begin + at, size - at));
+    } else {
+      // The last 16 bytes, less the ones already looked at.
       const std::size_t from = size - 16;
       each(from, spacesIn16(begin + from) >> (at - from) << (at - from));
     }

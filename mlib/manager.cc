@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -14,10 +15,6 @@ namespace mlib {
 namespace {
 
 constexpr std::size_t kFields = 5;
-
-std::array<std::string_view, kFields> fieldsOf(const MusicEntryView& m) {
-  return {m.Id, m.Name, m.Artist, m.Source, m.Type};
-}
 
 // Lengths are stored 7 bits a byte, low bits first; the top bit of a byte
 // says that another byte follows. Short fields thus cost one byte of length.
@@ -48,6 +45,12 @@ const char* getLength(const char* in, std::size_t& n) {
   }
 }
 
+// Reads the five lengths at the start of a record; returns the end of them.
+const char* getLengths(const char* in, std::size_t (&lengths)[kFields]) {
+  for (std::size_t& n : lengths) in = getLength(in, n);
+  return in;
+}
+
 // Copies n bytes; short fields, the usual ones, take a few word moves instead
 // of a call.
 void copyBytes(char* out, const char* in, std::size_t n) {
@@ -70,20 +73,6 @@ void copyBytes(char* out, const char* in, std::size_t n) {
   }
 }
 
-// Up to 7 bytes folded into one word: not their exact image, but the same
-// bytes always give the same word.
-std::uint64_t foldTail(const char* p, std::size_t n) {
-  if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, p, 4);
-    std::memcpy(&tail, p + n - 4, 4);
-    return head | std::uint64_t{tail} << 32;
-  }
-  if (n == 0) return 0;
-  auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
-  return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
-}
-
 // Copies `text` to `out` and returns the end of the copy.
 char* putText(char* out, std::string_view text) {
   copyBytes(out, text.data(), text.size());
@@ -94,15 +83,17 @@ char* putText(char* out, std::string_view text) {
 std::size_t findHash(const std::uint32_t* hashes, std::size_t at, std::size_t count,
                      std::uint32_t hash) {
 #if defined(__SSE2__)
-  // Sixteen hashes at a time, until a block holds the one sought.
+  // Thirty-two hashes at a time, until a block holds the one sought.
   const __m128i wanted = _mm_set1_epi32(static_cast<int>(hash));
-  auto equalIn4 = [&](std::size_t from) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + from));
-    return _mm_cmpeq_epi32(four, wanted);
+  auto equalIn8 = [&](std::size_t from) {
+    auto four = [&](std::size_t i) {
+      return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + i)), wanted);
+    };
+    return _mm_or_si128(four(from), four(from + 4));
   };
-  for (; at + 16 <= count; at += 16) {
-    const __m128i any = _mm_or_si128(_mm_or_si128(equalIn4(at), equalIn4(at + 4)),
-                                     _mm_or_si128(equalIn4(at + 8), equalIn4(at + 12)));
+  for (; at + 32 <= count; at += 32) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(equalIn8(at), equalIn8(at + 8)),
+                                     _mm_or_si128(equalIn8(at + 16), equalIn8(at + 24)));
     if (_mm_movemask_epi8(any) != 0) break;
   }
 #endif
@@ -126,37 +117,63 @@ bool liesAsSummary(const MusicEntryView& m) {
 
 constexpr std::size_t kSummarySpaces = 3;
 
+std::uint64_t word64(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+std::uint64_t word32(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Cheap and well mixed for short names. The last 8 to 32 bytes of a name
+// are read as four words that overlap as the length requires, so that names
+// of mixed lengths take the same path and no branch on their length.
+inline std::uint32_t hashName(std::string_view name) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  const char* p = name.data();
+  std::size_t n = name.size();
+  std::uint64_t h = n * kMul;
+  auto mix = [&h](std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+    h ^= (a ^ 0xA0761D6478BD642FULL) * 0xE7037ED1A0B428DBULL ^
+         std::rotl((b ^ 0x8EBC6AF09C88C6E3ULL) * 0x589965CC75374CC3ULL, 21) ^
+         std::rotl((c ^ 0x1D8E4E27C47D124FULL) * 0xC2B2AE3D27D4EB4FULL, 42) ^
+         std::rotl((d ^ 0x165667B19E3779F9ULL) * 0x27D4EB2F165667C5ULL, 53);
+    h = (h ^ (h >> 29)) * kMul;
+  };
+  if (n >= 8) {
+    for (; n > 32; p += 32, n -= 32) mix(word64(p), word64(p + 8), word64(p + 16), word64(p + 24));
+    const std::size_t r = std::max<std::size_t>(n, 8);  // bytes before p are the name's too
+    const char* last = p + n - r;
+    mix(word64(last), word64(last + std::min<std::size_t>(8, r - 8)),
+        word64(last + (r > 16 ? r - 16 : 0)), word64(last + r - 8));
+  } else if (n >= 4) {
+    mix(word32(p), word32(p + n - 4), 0, 0);
+  } else if (n > 0) {
+    auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+    mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16, 0, 0, 0);
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 }  // namespace
 
 MusicManager NewMusicManager() { return MusicManager(); }
 
-// Cheap and well mixed for short names: eight bytes per multiply.
-std::uint32_t MusicManager::hashName(std::string_view name) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t h = name.size() * kMul;
-  const char* p = name.data();
-  std::size_t n = name.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    h = (h ^ word) * kMul;
-    h ^= h >> 29;
-  }
-  h = (h ^ foldTail(p, n)) * kMul;
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-MusicManager::Layout MusicManager::layoutOf(Record record) {
-  Layout layout{};
+// Every record is opened here, so the usual case (no field of 128 bytes or
+// more) is inline and the rest is left to getLengths.
+inline MusicManager::Layout MusicManager::layoutOf(Record record) {
+  Layout layout;
   unsigned char head[kFields];
   std::memcpy(head, record, kFields);  // a record has at least one byte per length
   if (((head[0] | head[1] | head[2] | head[3] | head[4]) & 0x80) == 0) {
-    for (std::size_t i = 0; i < kFields; ++i) layout.lengths[i] = head[i];  // the usual case
+    for (std::size_t i = 0; i < kFields; ++i) layout.lengths[i] = head[i];
     layout.id = record + kFields;
   } else {
-    const char* in = record;
-    for (std::size_t& n : layout.lengths) in = getLength(in, n);
-    layout.id = in;
+    layout.id = getLengths(record, layout.lengths);
   }
   return layout;
 }
@@ -220,40 +237,36 @@ std::optional<MusicEntry> MusicManager::Find(std::string_view name) const {
 }
 
 void MusicManager::Add(const MusicEntryView& music) {
-  const auto fields = fieldsOf(music);
-  std::size_t bytes = 0, anyLength = 0;
-  for (std::string_view f : fields) {
-    bytes += f.size();
-    anyLength |= f.size();
-  }
-  const bool shortFields = anyLength < 0x80;  // one byte of length each
-  std::size_t lengthBytes = kFields;
-  if (!shortFields) {
-    lengthBytes = 0;
-    for (std::string_view f : fields) lengthBytes += lengthSize(f.size());
-  }
-  const std::size_t size = lengthBytes + bytes + kSummarySpaces;
+  const std::size_t id = music.Id.size(), name = music.Name.size(), artist = music.Artist.size(),
+                    source = music.Source.size(), type = music.Type.size();
+  const bool shortFields = (id | name | artist | source | type) < 0x80;  // a byte of length each
+  const std::size_t lengthBytes = shortFields
+                                      ? kFields
+                                      : lengthSize(id) + lengthSize(name) + lengthSize(artist) +
+                                            lengthSize(source) + lengthSize(type);
+  const std::size_t summary = name + artist + source + type + kSummarySpaces;
+  const std::size_t size = lengthBytes + id + summary;
   // Packed before the list grows: `music` may view an entry of this library,
   // whose record stays where it is meanwhile.
   char* out = records_.allocate(size);
   const Record record = out;
   if (shortFields) {
-    for (std::size_t i = 0; i < kFields; ++i) out[i] = static_cast<char>(fields[i].size());
+    out[0] = static_cast<char>(id);
+    out[1] = static_cast<char>(name);
+    out[2] = static_cast<char>(artist);
+    out[3] = static_cast<char>(source);
+    out[4] = static_cast<char>(type);
     out += kFields;
   } else {
-    for (std::string_view f : fields) out = putLength(out, f.size());
+    for (std::size_t n : {id, name, artist, source, type}) out = putLength(out, n);
   }
   out = putText(out, music.Id);
   if (liesAsSummary(music)) {
     // One copy for the four fields; the bytes between them become spaces.
-    const std::size_t summary = bytes - music.Id.size() + kSummarySpaces;
     std::memcpy(out, music.Name.data(), summary);
-    out += music.Name.size();
-    *out = ' ';
-    out += 1 + music.Artist.size();
-    *out = ' ';
-    out += 1 + music.Source.size();
-    *out = ' ';
+    out[name] = ' ';
+    out[name + 1 + artist] = ' ';
+    out[name + 1 + artist + 1 + source] = ' ';
   } else {
     out = putText(out, music.Name);
     *out++ = ' ';

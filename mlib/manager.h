@@ -88,7 +88,6 @@ class MusicManager {
   static std::size_t summarySize(const Layout& layout);
   static std::size_t recordSize(Record record);
   static MusicEntryView unpack(Record record);
-  static std::uint32_t hashName(std::string_view name);
   // Moves the live records into a fresh arena once removed ones fill most of
   // it, so that memory stays proportional to what the library holds.
   void compactIfSparse();

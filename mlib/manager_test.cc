@@ -138,6 +138,28 @@ TEST(MusicManager, FindGivesTheLowestPositionOfSharedName) {
   EXPECT_EQ(lib.Find("twin")->Id, "3");
 }
 
+TEST(MusicManager, FindReachesEveryPositionOfALargeLibrary) {
+  // Names of every length from 1 to 80 bytes, many of them alike but for one
+  // byte, at positions far into the list.
+  MusicManager lib = NewMusicManager();
+  auto nameAt = [](int i) {
+    std::string name(static_cast<std::size_t>(i % 80 + 1), 'x');
+    name[static_cast<std::size_t>(i) % name.size()] = static_cast<char>('A' + i / 80);
+    return name;
+  };
+  constexpr int kEntries = 300;
+  for (int i = 0; i < kEntries; ++i) lib.Add(entry(nameAt(i), std::to_string(i)));
+  lib.Add(entry(nameAt(250), "again"));
+  for (int i = 0; i < kEntries; ++i) {
+    std::optional<MusicEntry> found = lib.Find(nameAt(i));
+    ASSERT_TRUE(found.has_value()) << i;
+    EXPECT_EQ(found->Id, std::to_string(i));
+    std::string other = nameAt(i);
+    other.back() = '#';  // no name holds a '#'
+    EXPECT_FALSE(lib.Find(other).has_value()) << i;
+  }
+}
+
 TEST(MusicManager, EmptyNameIsFoundByEmptyName) {
   MusicManager lib = NewMusicManager();
   lib.Add(entry("a"));

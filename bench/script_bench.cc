@@ -232,8 +232,9 @@ double median(std::vector<double> v) {
 }
 
 struct Result {
-  double console, floor;
-  long peakKb;  // the console's
+  double console, floor;  // median times
+  double ratio;           // the median of the rounds' ratios
+  long peakKb;            // the console's
 };
 
 // Runs console and floor alternately `rounds` times; checks that both wrote
@@ -245,8 +246,12 @@ Result compare(const Script& s, const std::string& dir, int rounds) {
   writeFile(unitsPath, units(s));
   std::string expected;
   for (const std::string& w : s.writes) expected += w;
-  std::vector<double> console, floor;
+  std::vector<double> console, floor, ratios;
   for (int r = 0; r < rounds; ++r) {
+    // Each run writes a new file: truncating the last run's transcript, whose
+    // pages may still be on their way to the disk, is no part of either time.
+    std::remove(outConsole.c_str());
+    std::remove(outFloor.c_str());
     Timing c = run({JUKEBOX_PROGRAM}, in, outConsole);
     Timing f = run({JUKEBOX_FLOOR, unitsPath}, in, outFloor);
     if (c.status != 0 || f.status != 0 ||
@@ -257,15 +262,16 @@ Result compare(const Script& s, const std::string& dir, int rounds) {
     }
     console.push_back(c.seconds);
     floor.push_back(f.seconds);
+    ratios.push_back(c.seconds / f.seconds);
   }
-  return {median(console), median(floor), peakKb(JUKEBOX_PROGRAM, in, outConsole)};
+  return {median(console), median(floor), median(ratios), peakKb(JUKEBOX_PROGRAM, in, outConsole)};
 }
 
 void report(const Script& s, const Result& r, double target) {
-  const double ratio = r.console / r.floor;
-  std::printf("%-58s console %9.3f ms  floor %9.3f ms  ratio %.3f (target <= %.2f) %s\n",
-              s.name.c_str(), r.console * 1e3, r.floor * 1e3, ratio, target,
-              ratio <= target ? "ok" : "MISSED");
+  std::printf(
+      "%-54s console %8.3f ms  floor %8.3f ms  ratio %.3f (of medians %.3f)  target <= %.2f %s\n",
+      s.name.c_str(), r.console * 1e3, r.floor * 1e3, r.ratio, r.console / r.floor, target,
+      r.ratio <= target ? "ok" : "MISSED");
 }
 
 }  // namespace
@@ -275,8 +281,10 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
-  std::printf("median of %d alternating runs each; transcripts written to a file in %s\n\n", rounds,
-              dir.c_str());
+  std::printf(
+      "%d rounds of a console run then a floor run; times are medians, the ratio is the median of\n"
+      "the rounds' ratios; transcripts written to a file in %s\n\n",
+      rounds, dir.c_str());
 
   const Script adds = addsScript(1000000);
   const Result addsResult = compare(adds, dir, rounds);

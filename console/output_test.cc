@@ -33,6 +33,12 @@ TEST(WriteLine, JoinsOperandsWithOneSpaceAndEndsWithLf) {
        "-9223372036854775808 9223372036854775807\n"},
       {"leading line feed in a text", [](Output& o) { writeLine(o, "\nFinished playing", "s"); },
        "\nFinished playing s\n"},
+      {"texts of every short length",
+       [](Output& o) {
+         writeLine(o, "1", "22", "333", "4444", "55555", "666666", "7777777", "88888888",
+                   "999999999", "abcdefghijklmnopq");
+       },
+       "1 22 333 4444 55555 666666 7777777 88888888 999999999 abcdefghijklmnopq\n"},
       {"bytes kept", [](Output& o) { writeLine(o, std::string("a\0b\xff", 4)); },
        std::string("a\0b\xff\n", 5)},
   };

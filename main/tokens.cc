@@ -34,33 +34,31 @@ std::uint64_t spacesInWindow(const char* p, std::size_t size) {
 }
 #endif
 
-// Calls found(position) for every space among the `size` bytes at `begin`,
-// in order.
+// Calls found(space) for every space among the `size` bytes at `begin`, in
+// order, with a pointer to it.
 template <class Found>
 void forEachSpace(const char* begin, std::size_t size, Found found) {
-  auto each = [&](std::size_t from, std::uint64_t spaces) {
-    for (; spaces != 0; spaces &= spaces - 1) {
-      found(from + static_cast<unsigned>(std::countr_zero(spaces)));
-    }
+  auto each = [&](const char* from, std::uint64_t spaces) {
+    for (; spaces != 0; spaces &= spaces - 1) found(from + std::countr_zero(spaces));
   };
   std::size_t at = 0;
 #if defined(__SSE2__)
   // Up to 64 bytes at a time: a usual line is one window, whose spaces are
   // then visited in one run.
   if (size >= 16) {
-    for (; size - at > 64; at += 64) each(at, spacesInWindow(begin + at, 64));
+    for (; size - at > 64; at += 64) each(begin + at, spacesInWindow(begin + at, 64));
     if (size - at >= 16) {
-      each(at, spacesInWindow(begin + at, size - at));
+      each(begin + at, spacesInWindow(begin + at, size - at));
     } else {
       // The last 16 bytes, less the ones already looked at.
       const std::size_t from = size - 16;
-      each(from, spacesIn16(begin + from) >> (at - from) << (at - from));
+      each(begin + from, spacesIn16(begin + from) >> (at - from) << (at - from));
     }
     return;
   }
 #endif
   for (; at < size; ++at) {
-    if (begin[at] == ' ') found(at);
+    if (begin[at] == ' ') found(begin + at);
   }
 }
 
@@ -73,19 +71,19 @@ Tokens TokenSplitter::split(std::string_view line) {
   // it is, and only a longer one has its spaces counted first.
   if (size >= capacity_) {
     std::size_t count = 1;
-    forEachSpace(begin, size, [&count](std::size_t) { ++count; });
+    forEachSpace(begin, size, [&count](const char*) { ++count; });
     if (count > capacity_) reserve(count);
   } else if (capacity_ > kUsualRoom && size < kUsualRoom) {
     reserve(0);
   }
   std::string_view* const first = room_.get();
   std::string_view* out = first;
-  std::size_t tokenStart = 0;
-  forEachSpace(begin, size, [&](std::size_t space) {
-    *out++ = std::string_view(begin + tokenStart, space - tokenStart);
+  const char* tokenStart = begin;
+  forEachSpace(begin, size, [&](const char* space) {
+    *out++ = std::string_view(tokenStart, static_cast<std::size_t>(space - tokenStart));
     tokenStart = space + 1;
   });
-  *out++ = std::string_view(begin + tokenStart, size - tokenStart);
+  *out++ = std::string_view(tokenStart, static_cast<std::size_t>(begin + size - tokenStart));
   return {first, out};
 }
 

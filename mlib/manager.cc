@@ -148,8 +148,8 @@ inline std::uint32_t hashName(std::string_view name) {
     for (; n > 32; p += 32, n -= 32) mix(word64(p), word64(p + 8), word64(p + 16), word64(p + 24));
     const std::size_t r = std::max<std::size_t>(n, 8);  // bytes before p are the name's too
     const char* last = p + n - r;
-    mix(word64(last), word64(last + std::min<std::size_t>(8, r - 8)),
-        word64(last + (r > 16 ? r - 16 : 0)), word64(last + r - 8));
+    const std::size_t second = std::min<std::size_t>(8, r - 8), third = r - 8 - second;
+    mix(word64(last), word64(last + second), word64(last + third), word64(last + r - 8));
   } else if (n >= 4) {
     mix(word32(p), word32(p + n - 4), 0, 0);
   } else if (n > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -8,10 +9,14 @@ namespace mlib {
 
 // Hands out byte ranges from a few large blocks, so that many small records
 // cost one allocation per block instead of one each. Ranges are given back
-// all at once, when the arena is cleared or destroyed.
+// all at once, when the arena is destroyed.
+//
+// Blocks grow from 256 KiB to 2 MiB as the arena fills. Where the system
+// offers huge pages, the 2 MiB blocks are asked for in them: a large library
+// then takes one page fault per 2 MiB instead of one per 4 KiB.
 class Arena {
  public:
-  // `size` bytes that stay where they are until the arena is cleared.
+  // `size` bytes that stay where they are until the arena is destroyed.
   // REQUIRES: size > 0.
   char* allocate(std::size_t size) {
     if (size > left_) return allocateInNewBlock(size);
@@ -26,15 +31,23 @@ class Arena {
 
   void swap(Arena& other) noexcept;
 
+  static constexpr std::size_t kFirstBlock = 256 * 1024;
+  static constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+  // A range above this size gets a block of its own.
+  static constexpr std::size_t kLargeRange = kFirstBlock / 4;
+
  private:
+  struct Free {
+    void operator()(char* block) const { std::free(block); }
+  };
+
   char* allocateInNewBlock(std::size_t size);
 
-  static constexpr std::size_t kBlockSize = 256 * 1024;
-
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::unique_ptr<char, Free>> blocks_;
   char* next_ = nullptr;  // free space in the current block
   std::size_t left_ = 0;  // bytes left at next_
   std::size_t reserved_ = 0;
+  std::size_t nextBlock_ = kFirstBlock;  // the size of the next shared block
 };
 
 }  // namespace mlib

@@ -1,34 +1,14 @@
 #include "mlib/arena.h"
 
-#include <new>
 #include <utility>
 
-// Huge pages are a Linux matter; elsewhere every block is a plain allocation.
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "mlib/system_memory.h"
 
 namespace mlib {
 
 namespace {
 
-// A block of `size` bytes from the system.
-char* systemBlock(std::size_t size) {
-  void* block = nullptr;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size == Arena::kLargestBlock) {
-    block = std::aligned_alloc(Arena::kLargestBlock, size);
-    // Advice only: where huge pages are off, the block simply has small ones.
-    if (block != nullptr) madvise(block, size, MADV_HUGEPAGE);
-  } else {
-    block = std::malloc(size);
-  }
-#else
-  block = std::malloc(size);
-#endif
-  if (block == nullptr) throw std::bad_alloc();
-  return static_cast<char*>(block);
-}
+char* systemBlock(std::size_t size) { return static_cast<char*>(allocateBlock(size)); }
 
 }  // namespace
 

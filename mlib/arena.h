@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "mlib/system_memory.h"
 
 namespace mlib {
 
@@ -11,9 +12,8 @@ namespace mlib {
 // cost one allocation per block instead of one each. Ranges are given back
 // all at once, when the arena is destroyed.
 //
-// Blocks grow from 256 KiB to 2 MiB as the arena fills. Where the system
-// offers huge pages, the 2 MiB blocks are asked for in them: a large library
-// then takes one page fault per 2 MiB instead of one per 4 KiB.
+// Blocks grow from 256 KiB to one huge page (2 MiB) as the arena fills; see
+// allocateBlock.
 class Arena {
  public:
   // `size` bytes that stay where they are until the arena is destroyed.
@@ -32,13 +32,13 @@ class Arena {
   void swap(Arena& other) noexcept;
 
   static constexpr std::size_t kFirstBlock = 256 * 1024;
-  static constexpr std::size_t kLargestBlock = 2 * 1024 * 1024;
+  static constexpr std::size_t kLargestBlock = kHugePage;
   // A range above this size gets a block of its own.
   static constexpr std::size_t kLargeRange = kFirstBlock / 4;
 
  private:
   struct Free {
-    void operator()(char* block) const { std::free(block); }
+    void operator()(char* block) const noexcept { freeBlock(block); }
   };
 
   char* allocateInNewBlock(std::size_t size);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mlib/arena.h"
+#include "mlib/system_memory.h"
 
 namespace mlib {
 
@@ -92,8 +93,9 @@ class MusicManager {
   // it, so that memory stays proportional to what the library holds.
   void compactIfSparse();
 
-  std::vector<Record> musics;              // the entries, in order
-  std::vector<std::uint32_t> nameHashes_;  // beside musics: lets Find skip most entries unopened
+  std::vector<Record, BlockAllocator<Record>> musics;  // the entries, in order
+  // Beside musics: lets Find skip most entries unopened.
+  std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> nameHashes_;
   Arena records_;
   std::size_t liveBytes_ = 0;  // bytes of the records still in the list
 };

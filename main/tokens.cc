@@ -25,12 +25,12 @@ std::uint64_t spacesIn16(const char* p) {
 // within the bytes; overlapping bytes give the same bits again. With no
 // branch on the size, lines of every length take the same path.
 std::uint64_t spacesInWindow(const char* p, std::size_t size) {
-  std::uint64_t spaces = 0;
-  for (std::size_t chunk = 0; chunk < 64; chunk += 16) {
-    const std::size_t at = std::min(chunk, size - 16);
-    spaces |= spacesIn16(p + at) << at;
-  }
-  return spaces;
+  const std::size_t last = size - 16;
+  auto at = [&](std::size_t chunk) {
+    const std::size_t from = std::min(chunk, last);
+    return spacesIn16(p + from) << from;
+  };
+  return at(0) | at(16) | at(32) | at(48);  // spelled out: the compiler does not unroll it
 }
 #endif
 

@@ -10,9 +10,10 @@
 namespace mlib {
 
 void* allocateBlock(std::size_t size) {
+  if (size == 0) size = 1;  // a block of its own all the same
   void* block = nullptr;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size != 0 && size % kHugePage == 0) {
+  if (size % kHugePage == 0) {
     block = std::aligned_alloc(kHugePage, size);
     // Advice only: where huge pages are off, the block simply has small ones.
     if (block != nullptr) madvise(block, size, MADV_HUGEPAGE);

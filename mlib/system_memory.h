@@ -25,7 +25,8 @@ struct BlockAllocator {
 
   BlockAllocator() = default;
   template <class U>
-  explicit BlockAllocator(const BlockAllocator<U>&) noexcept {}
+  // NOLINTNEXTLINE(google-explicit-constructor): allocators convert between element types.
+  BlockAllocator(const BlockAllocator<U>&) noexcept {}
 
   T* allocate(std::size_t n) {
     if (n > (static_cast<std::size_t>(-1) - kHugePage) / sizeof(T)) throw std::bad_alloc();

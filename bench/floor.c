@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
 
   for (size_t at = 0; at + 4 <= have;) {
     const unsigned char* p = (const unsigned char*)units + at;
-    uint32_t len = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    uint32_t len =
+        (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
     at += 4;
     const char* bytes = units + at;
     size_t left = len;

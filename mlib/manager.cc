@@ -138,10 +138,9 @@ inline std::uint32_t hashName(std::string_view name) {
   std::size_t n = name.size();
   std::uint64_t h = n * kMul;
   auto mix = [&h](std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    h ^= (a ^ 0xA0761D6478BD642FULL) * 0xE7037ED1A0B428DBULL ^
-         std::rotl((b ^ 0x8EBC6AF09C88C6E3ULL) * 0x589965CC75374CC3ULL, 21) ^
-         std::rotl((c ^ 0x1D8E4E27C47D124FULL) * 0xC2B2AE3D27D4EB4FULL, 42) ^
-         std::rotl((d ^ 0x165667B19E3779F9ULL) * 0x27D4EB2F165667C5ULL, 53);
+    // Two independent products of two words each, then one fold.
+    h ^= (a + 0xA0761D6478BD642FULL) * (std::rotl(b, 32) + 0xE7037ED1A0B428DBULL) ^
+         (c + 0x8EBC6AF09C88C6E3ULL) * (std::rotl(d, 32) + 0x589965CC75374CC3ULL);
     h = (h ^ (h >> 29)) * kMul;
   };
   if (n >= 8) {

@@ -46,6 +46,7 @@ void useBinaryStdio() {
 void FdOutput::put(std::string_view bytes) {
   while (!failed_ && !bytes.empty()) {
     Count written = systemWrite(fd_, bytes.data(), std::min(bytes.size(), kMaxTransfer));
+    if (written > 0 && static_cast<std::size_t>(written) == bytes.size()) return;  // all at once
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failed_ = true;

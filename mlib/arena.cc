@@ -6,29 +6,19 @@
 
 namespace mlib {
 
-namespace {
-
-char* systemBlock(std::size_t size) { return static_cast<char*>(allocateBlock(size)); }
-
-}  // namespace
+char* Arena::takeBlock(std::size_t size) {
+  blocks_.emplace_back(static_cast<char*>(allocateBlock(size)), Free{});
+  reserved_ += size;
+  return blocks_.back().get();
+}
 
 char* Arena::allocateInNewBlock(std::size_t size) {
-  if (size > kLargeRange) {
-    // A large range gets a block of its own; the current block stays in use.
-    blocks_.emplace_back(systemBlock(size), Free{});
-    reserved_ += size;
-    return blocks_.back().get();
-  }
-  const std::size_t blockSize = nextBlock_;
-  blocks_.emplace_back(systemBlock(blockSize), Free{});
-  reserved_ += blockSize;
+  // A large range gets a block of its own; the current block stays in use.
+  if (size > kLargeRange) return takeBlock(size);
+  next_ = takeBlock(nextBlock_);
+  left_ = nextBlock_;
   if (nextBlock_ < kLargestBlock) nextBlock_ *= 2;
-  next_ = blocks_.back().get();
-  left_ = blockSize;
-  char* range = next_;
-  next_ += size;
-  left_ -= size;
-  return range;
+  return allocate(size);
 }
 
 void Arena::swap(Arena& other) noexcept {

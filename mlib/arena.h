@@ -42,6 +42,8 @@ class Arena {
   };
 
   char* allocateInNewBlock(std::size_t size);
+  // A new block of `size` bytes, held until the arena is destroyed.
+  char* takeBlock(std::size_t size);
 
   std::vector<std::unique_ptr<char, Free>> blocks_;
   char* next_ = nullptr;  // free space in the current block

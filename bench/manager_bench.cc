@@ -65,6 +65,20 @@ void BM_FindMiss(benchmark::State& state) {
 }
 BENCHMARK(BM_FindMiss)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
+// The first Find after N adds, which also hashes the N names.
+void BM_FirstFindMiss(benchmark::State& state) {
+  std::vector<mlib::MusicEntry> entries;
+  for (std::int64_t i = 0; i < state.range(0); ++i) entries.push_back(entryNumber(i));
+  for (auto _ : state) {
+    state.PauseTiming();
+    mlib::MusicManager lib = mlib::NewMusicManager();
+    for (const mlib::MusicEntry& e : entries) lib.Add(e);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(lib.Find("no such song"));
+  }
+}
+BENCHMARK(BM_FirstFindMiss)->Apply(sizes)->Iterations(20)->Unit(benchmark::kMicrosecond);
+
 // Remove then Add again, so that the library keeps its size.
 void BM_RemoveAtTheFront(benchmark::State& state) {
   mlib::MusicManager lib = libraryOf(state.range(0));

@@ -224,6 +224,15 @@ std::optional<std::string_view> MusicManager::Summary(std::int64_t index) const 
 }
 
 std::optional<MusicEntry> MusicManager::Find(std::string_view name) const {
+  // Names are hashed here, once each, rather than when added: a script of
+  // adds alone then pays nothing for them.
+  if (nameHashes_.size() < musics.size()) {
+    nameHashes_.reserve(musics.capacity());
+    for (std::size_t i = nameHashes_.size(); i < musics.size(); ++i) {
+      const Layout layout = layoutOf(musics[i]);
+      nameHashes_.push_back(hashName({layout.id + layout.lengths[0], layout.lengths[1]}));
+    }
+  }
   const std::uint32_t hash = hashName(name);
   const std::uint32_t* hashes = nameHashes_.data();
   const std::size_t count = nameHashes_.size();
@@ -275,7 +284,6 @@ void MusicManager::Add(const MusicEntryView& music) {
     *out++ = ' ';
     putText(out, music.Type);
   }
-  nameHashes_.push_back(hashName(music.Name));
   musics.push_back(record);
   liveBytes_ += size;
 }
@@ -284,7 +292,8 @@ void MusicManager::Remove(std::int64_t index) {
   if (index < 0 || index >= Len()) return;
   liveBytes_ -= recordSize(musics[static_cast<std::size_t>(index)]);
   musics.erase(musics.begin() + index);
-  nameHashes_.erase(nameHashes_.begin() + index);
+  if (static_cast<std::size_t>(index) < nameHashes_.size())
+    nameHashes_.erase(nameHashes_.begin() + index);
   if (musics.capacity() > 4096 && musics.size() < musics.capacity() / 4) {
     musics.shrink_to_fit();  // most positions are gone: give their room back too
     nameHashes_.shrink_to_fit();

@@ -46,7 +46,8 @@ struct MusicEntryView {
 // entries. Positions count from 0. The manager owns copies of its entries;
 // neither Name nor Id has to be unique.
 //
-// Not thread-safe: one thread uses it at a time.
+// Not thread-safe: one thread uses it at a time (Find, though const, keeps
+// the name hashes it computes).
 class MusicManager {
  public:
   // The number of entries.
@@ -64,7 +65,8 @@ class MusicManager {
 
   // A copy of the entry at the lowest position whose Name equals `name` byte
   // for byte (no case folding, no trimming), or no entry. Changing the copy
-  // changes nothing in the library.
+  // changes nothing in the library. Takes time linear in Len(); the first
+  // Find after some adds also hashes the names added since (a few ns each).
   std::optional<MusicEntry> Find(std::string_view name) const;
 
   // Appends a copy of `music` at the end; earlier entries keep their positions.
@@ -94,8 +96,9 @@ class MusicManager {
   void compactIfSparse();
 
   std::vector<Record, BlockAllocator<Record>> musics;  // the entries, in order
-  // Beside musics: lets Find skip most entries unopened.
-  std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> nameHashes_;
+  // The name hashes of the first entries of musics, as many as Find has
+  // needed so far; they let it skip most entries unopened.
+  mutable std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> nameHashes_;
   Arena records_;
   std::size_t liveBytes_ = 0;  // bytes of the records still in the list
 };

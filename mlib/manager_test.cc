@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,42 @@ TEST(MusicManager, FindReachesEveryPositionOfALargeLibrary) {
     other.back() = '#';  // no name holds a '#'
     EXPECT_FALSE(lib.Find(other).has_value()) << i;
   }
+}
+
+TEST(MusicManager, FindAgreesWithAPlainListThroughAddsAndRemoves) {
+  // Finds, adds and removes interleaved, so that removals fall both among the
+  // entries a Find has already hashed and among those added since.
+  MusicManager lib = NewMusicManager();
+  std::vector<std::string> model;  // the names, in order
+  std::minstd_rand random(7);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::vector<std::string> names = {"a", "bb", "ccc", "dddd", "a name of 20 bytes..", ""};
+  for (int step = 0; step < 3000; ++step) {
+    const std::string& name = names[pick(names.size())];
+    switch (pick(4)) {
+      case 0:
+      case 1:
+        lib.Add(entry(name, std::to_string(step)));
+        model.push_back(name);
+        break;
+      case 2:
+        if (!model.empty()) {
+          const std::size_t at = pick(model.size());
+          lib.Remove(static_cast<std::int64_t>(at));
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        break;
+      default: {
+        std::optional<MusicEntry> found = lib.Find(name);
+        auto expected = std::find(model.begin(), model.end(), name);
+        ASSERT_EQ(found.has_value(), expected != model.end()) << step;
+        if (found) {
+          EXPECT_EQ(*found, lib.Get(expected - model.begin())->copy()) << step;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(namesOf(lib), model);
 }
 
 TEST(MusicManager, EmptyNameIsFoundByEmptyName) {

@@ -5,20 +5,14 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "main/byte_scan.h"
 
 namespace jukebox {
 
 namespace {
 
 #if defined(__SSE2__)
-// A bit per byte of the 16 at `p` that is a space; bit i stands for p[i].
-std::uint64_t spacesIn16(const char* p) {
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
-}
+std::uint64_t spacesIn16(const char* p) { return matchesIn16(p, ' '); }
 
 // A bit per byte of the `size` bytes at `p` (16 <= size <= 64) that is a
 // space. Always four loads of 16 bytes, the later ones moved back to end

@@ -51,11 +51,31 @@ const char* getLengths(const char* in, std::size_t (&lengths)[kFields]) {
   return in;
 }
 
-// Copies n bytes; short fields, the usual ones, take a few word moves instead
-// of a call.
+// Copies n bytes; up to 64 of them, the usual fields and summaries, take a
+// few moves instead of a call. Moves may overlap when n is not a multiple of
+// their width; `in` and `out` must not.
 void copyBytes(char* out, const char* in, std::size_t n) {
-  if (n > 16) {
+  struct Bytes16 {
+    char bytes[16];
+  };
+  auto load16 = [in](std::size_t at) {
+    Bytes16 b;
+    std::memcpy(&b, in + at, sizeof b);
+    return b;
+  };
+  auto store16 = [out](std::size_t at, const Bytes16& b) { std::memcpy(out + at, &b, sizeof b); };
+  if (n > 64) {
     std::memcpy(out, in, n);
+  } else if (n >= 32) {
+    const Bytes16 a = load16(0), b = load16(16), c = load16(n - 32), d = load16(n - 16);
+    store16(0, a);
+    store16(16, b);
+    store16(n - 32, c);
+    store16(n - 16, d);
+  } else if (n >= 16) {
+    const Bytes16 a = load16(0), d = load16(n - 16);
+    store16(0, a);
+    store16(n - 16, d);
   } else if (n >= 8) {
     std::uint64_t head, tail;  // overlapping when n < 16
     std::memcpy(&head, in, 8);
@@ -271,7 +291,7 @@ void MusicManager::Add(const MusicEntryView& music) {
   out = putText(out, music.Id);
   if (liesAsSummary(music)) {
     // One copy for the four fields; the bytes between them become spaces.
-    std::memcpy(out, music.Name.data(), summary);
+    copyBytes(out, music.Name.data(), summary);
     out[name] = ' ';
     out[name + 1 + artist] = ' ';
     out[name + 1 + artist + 1 + source] = ' ';

@@ -92,6 +92,42 @@ TEST(MusicManager, SummaryJoinsTheFourFieldsWithSpaces) {
   EXPECT_FALSE(lib.Summary(lib.Len()).has_value());
 }
 
+TEST(MusicManager, FieldsOfEveryShortLengthComeBackExactly) {
+  // Each length from 0 to 80, in fields that lie apart and in fields that lie
+  // one byte apart, so that every size of copy is used, the summary's too.
+  auto text = [](std::size_t n, char first) {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
+    return s;
+  };
+  MusicManager lib = NewMusicManager();
+  std::vector<MusicEntry> expected;
+  for (std::size_t n = 0; n <= 80; ++n) {
+    const MusicEntry e{text(n % 20, '0'), text(n, 'A'), text(80 - n, 'a'), text(n / 2, 'K'),
+                       text(n % 7, 'k')};
+    lib.Add(e);
+    const std::string line = e.Name + "|" + e.Artist + "|" + e.Source + "|" + e.Type;
+    const std::string_view v(line);
+    std::size_t at = 0;
+    auto next = [&](std::size_t size) {
+      std::string_view field = v.substr(at, size);
+      at += size + 1;
+      return field;
+    };
+    const std::string_view name = next(e.Name.size()), artist = next(e.Artist.size()),
+                           source = next(e.Source.size()), type = next(e.Type.size());
+    lib.Add(MusicEntryView(e.Id, name, artist, source, type));
+    expected.push_back(e);
+    expected.push_back(e);
+  }
+  ASSERT_EQ(lib.Len(), static_cast<std::int64_t>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto index = static_cast<std::int64_t>(i);
+    EXPECT_EQ(lib.Get(index)->copy(), expected[i]) << i;
+    EXPECT_EQ(lib.Summary(index), joined(expected[i])) << i;
+  }
+}
+
 TEST_F(ThreeEntries, GetOutsideTheListGivesNoEntry) {
   for (std::int64_t index : {std::int64_t{-1}, std::int64_t{3}, INT64_MIN, INT64_MAX}) {
     EXPECT_FALSE(lib.Get(index).has_value()) << index;

@@ -6,10 +6,16 @@
 
 namespace mlib {
 
+Arena::~Arena() {
+  for (const Block& block : blocks_) freeBlock(block.bytes, block.size);
+}
+
 char* Arena::takeBlock(std::size_t size) {
-  blocks_.emplace_back(static_cast<char*>(allocateBlock(size)), Free{});
+  blocks_.reserve(blocks_.size() + 1);  // so that the block is never lost
+  char* bytes = static_cast<char*>(allocateBlock(size));
+  blocks_.push_back({bytes, size});
   reserved_ += size;
-  return blocks_.back().get();
+  return bytes;
 }
 
 char* Arena::allocateInNewBlock(std::size_t size) {

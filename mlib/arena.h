@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "mlib/system_memory.h"
@@ -29,6 +28,14 @@ class Arena {
   // The bytes the arena holds from the system.
   std::size_t reserved() const { return reserved_; }
 
+  Arena() = default;
+  Arena(Arena&& other) noexcept { swap(other); }
+  Arena& operator=(Arena&& other) noexcept {
+    swap(other);
+    return *this;
+  }
+  ~Arena();
+
   void swap(Arena& other) noexcept;
 
   static constexpr std::size_t kFirstBlock = 256 * 1024;
@@ -37,15 +44,16 @@ class Arena {
   static constexpr std::size_t kLargeRange = kFirstBlock / 4;
 
  private:
-  struct Free {
-    void operator()(char* block) const noexcept { freeBlock(block); }
+  struct Block {
+    char* bytes;
+    std::size_t size;
   };
 
   char* allocateInNewBlock(std::size_t size);
   // A new block of `size` bytes, held until the arena is destroyed.
   char* takeBlock(std::size_t size);
 
-  std::vector<std::unique_ptr<char, Free>> blocks_;
+  std::vector<Block> blocks_;
   char* next_ = nullptr;  // free space in the current block
   std::size_t left_ = 0;  // bytes left at next_
   std::size_t reserved_ = 0;

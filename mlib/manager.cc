@@ -311,12 +311,12 @@ void MusicManager::Add(const MusicEntryView& music) {
 void MusicManager::Remove(std::int64_t index) {
   if (index < 0 || index >= Len()) return;
   liveBytes_ -= recordSize(musics[static_cast<std::size_t>(index)]);
-  musics.erase(musics.begin() + index);
+  musics.erase(static_cast<std::size_t>(index));
   if (static_cast<std::size_t>(index) < nameHashes_.size())
-    nameHashes_.erase(nameHashes_.begin() + index);
+    nameHashes_.erase(static_cast<std::size_t>(index));
   if (musics.capacity() > 4096 && musics.size() < musics.capacity() / 4) {
-    musics.shrink_to_fit();  // most positions are gone: give their room back too
-    nameHashes_.shrink_to_fit();
+    musics.shrinkToFit();  // most positions are gone: give their room back too
+    nameHashes_.shrinkToFit();
   }
   compactIfSparse();
 }

@@ -4,10 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "mlib/arena.h"
-#include "mlib/system_memory.h"
+#include "mlib/block_array.h"
 
 namespace mlib {
 
@@ -95,10 +94,10 @@ class MusicManager {
   // it, so that memory stays proportional to what the library holds.
   void compactIfSparse();
 
-  std::vector<Record, BlockAllocator<Record>> musics;  // the entries, in order
+  BlockArray<Record> musics;  // the entries, in order
   // The name hashes of the first entries of musics, as many as Find has
   // needed so far; they let it skip most entries unopened.
-  mutable std::vector<std::uint32_t, BlockAllocator<std::uint32_t>> nameHashes_;
+  mutable BlockArray<std::uint32_t> nameHashes_;
   Arena records_;
   std::size_t liveBytes_ = 0;  // bytes of the records still in the list
 };

@@ -1,32 +1,115 @@
 #include "mlib/system_memory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
-// Huge pages are a Linux matter; elsewhere every block is a plain allocation.
+// Huge pages and moving pages are Linux matters; elsewhere every block is a
+// plain allocation.
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 namespace mlib {
 
-void* allocateBlock(std::size_t size) {
-  if (size == 0) size = 1;  // a block of its own all the same
-  void* block = nullptr;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size % kHugePage == 0) {
-    block = std::aligned_alloc(kHugePage, size);
-    // Advice only: where huge pages are off, the block simply has small ones.
-    if (block != nullptr) madvise(block, size, MADV_HUGEPAGE);
-  } else {
-    block = std::malloc(size);
-  }
-#else
-  block = std::malloc(size);
-#endif
+namespace {
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MREMAP_FIXED)
+constexpr bool kMapsHugeBlocks = true;
+
+bool isMapped(std::size_t size) { return size != 0 && size % kHugePage == 0; }
+
+// A fresh mapping of `size` bytes aligned to a huge page: a larger mapping,
+// less the parts before and after the aligned range.
+void* mapAligned(std::size_t size) {
+  void* raw =
+      mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned != start) munmap(raw, aligned - start);
+  munmap(reinterpret_cast<void*>(aligned + size), start + kHugePage - aligned);
+  void* block = reinterpret_cast<void*>(aligned);
+  madvise(block, size, MADV_HUGEPAGE);  // advice only: without huge pages it has small ones
+  return block;
+}
+
+void* allocate(std::size_t size) {
+  if (isMapped(size)) return mapAligned(size);
+  void* block = std::malloc(size);
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
 
-void freeBlock(void* block) noexcept { std::free(block); }
+void release(void* block, std::size_t size) {
+  if (isMapped(size)) {
+    munmap(block, size);
+  } else {
+    std::free(block);
+  }
+}
+
+// Moves the pages of a mapped block into a larger aligned mapping, whose
+// rest is fresh memory: no byte is copied and no page of it touched.
+void* growMapped(void* block, std::size_t oldSize, std::size_t newSize) {
+  void* target = mapAligned(newSize);
+  void* moved = mremap(block, oldSize, oldSize, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  if (moved == MAP_FAILED) {
+    munmap(target, newSize);
+    throw std::bad_alloc();
+  }
+  return moved;
+}
+
+void shrinkMapped(void* block, std::size_t oldSize, std::size_t newSize) {
+  munmap(static_cast<char*>(block) + newSize, oldSize - newSize);
+}
+#else
+constexpr bool kMapsHugeBlocks = false;
+
+bool isMapped(std::size_t) { return false; }
+
+void* allocate(std::size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void release(void* block, std::size_t) { std::free(block); }
+
+// Never called: no block is mapped.
+void* growMapped(void*, std::size_t, std::size_t) { return nullptr; }
+void shrinkMapped(void*, std::size_t, std::size_t) {}
+#endif
+
+}  // namespace
+
+void* resizeBlock(void* block, std::size_t oldSize, std::size_t newSize) {
+  if (block == nullptr) oldSize = 0;
+  if (newSize == 0) {
+    if (block != nullptr) release(block, oldSize);
+    return nullptr;
+  }
+  if (block != nullptr && newSize == oldSize) return block;
+  if (kMapsHugeBlocks && block != nullptr && isMapped(oldSize) && isMapped(newSize)) {
+    if (newSize > oldSize) return growMapped(block, oldSize, newSize);
+    shrinkMapped(block, oldSize, newSize);
+    return block;
+  }
+  void* fresh = allocate(newSize);
+  if (block != nullptr) {
+    std::memcpy(fresh, block, std::min(oldSize, newSize));
+    release(block, oldSize);
+  }
+  return fresh;
+}
+
+std::size_t arrayBlockSize(std::size_t bytes) {
+  if (bytes < kHugePage / 2) return bytes;
+  if (bytes > static_cast<std::size_t>(-1) - kHugePage) throw std::bad_alloc();
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
 
 }  // namespace mlib

@@ -4,7 +4,8 @@
 // line), with no parsing. Runs console and floor alternately, prints the
 // median times, their ratio and the console's peak resident memory.
 //
-// Usage: jukebox_script_bench [rounds]   (default 5)
+// Usage: jukebox_script_bench [rounds]   (default 9: on a machine whose
+// speed swings between runs, one round's ratio can lie 0.3 from the next)
 // Standard output of both programs goes to a regular file in the work folder
 // (a transcript, as a user scripting the console would keep it).
 #include <fcntl.h>
@@ -278,7 +279,7 @@ void report(const Script& s, const Result& r, double target) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--peak") return peakMode(argv[2]);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
   std::printf(

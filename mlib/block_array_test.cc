@@ -64,7 +64,10 @@ TEST(BlockArray, MatchesAVectorThroughGrowthErasesAndShrinking) {
     array.push_back(i * 2654435761u);
     model.push_back(i * 2654435761u);
   }
-  for (std::size_t at : {std::size_t{0}, model.size() / 2, model.size() - 1, std::size_t{1}}) {
+  for (int step = 0; step < 4; ++step) {
+    // The front, the middle, the back, then just after the front.
+    const std::size_t positions[] = {0, model.size() / 2, model.size() - 1, 1};
+    const std::size_t at = positions[step];
     array.erase(at);
     model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
   }

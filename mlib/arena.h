@@ -12,7 +12,7 @@ namespace mlib {
 // all at once, when the arena is destroyed.
 //
 // Blocks grow from 256 KiB to one huge page (2 MiB) as the arena fills; see
-// allocateBlock.
+// resizeBlock.
 class Arena {
  public:
   // `size` bytes that stay where they are until the arena is destroyed.

@@ -22,6 +22,12 @@ inline std::uint64_t matchesIn16(const char* p, char c) {
 // usual command line is a few 16-byte steps and a call would cost as much.
 inline const char* findByte(const char* p, const char* end, char c) {
 #if defined(__SSE2__)
+  // 64 bytes a step while they last: a usual line is then one step.
+  for (; end - p >= 64; p += 64) {
+    const std::uint64_t found = matchesIn16(p, c) | matchesIn16(p + 16, c) << 16 |
+                                matchesIn16(p + 32, c) << 32 | matchesIn16(p + 48, c) << 48;
+    if (found != 0) return p + std::countr_zero(found);
+  }
   for (; end - p >= 16; p += 16) {
     if (const std::uint64_t found = matchesIn16(p, c); found != 0)
       return p + std::countr_zero(found);

@@ -53,6 +53,24 @@ TEST(LineReader, SplitsAtLfAndDropsOnlyACrDirectlyBeforeIt) {
   }
 }
 
+TEST(LineReader, FindsTheLfAtEveryDistanceFromTheLineStart) {
+  // Lines of 0 to 200 bytes, one after another, so that each LF falls at
+  // every offset into the wide steps of the search, and LF-free bytes that
+  // look alike (LF plus or minus one) fill the lines.
+  std::string input;
+  std::vector<std::string> expected;
+  for (std::size_t n = 0; n <= 200; ++n) {
+    std::string line(n, '\x0b');
+    for (std::size_t i = 0; i < n; i += 3) line[i] = '\x09';
+    expected.push_back(line);
+    input += line + "\n";
+  }
+  for (std::size_t block : {7, 64 * 1024}) {
+    console::StringInput in(input, block);
+    EXPECT_EQ(readAll(in, block).lines, expected) << block;
+  }
+}
+
 TEST(LineReader, LongLinesComeWholeWhateverTheBlockSize) {
   const std::string longLine(5 << 20, 'a');
   const std::string crAtBlockEnd = std::string(4095, 'b') + "\r";

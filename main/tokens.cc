@@ -18,7 +18,7 @@ std::uint64_t spacesIn16(const char* p) { return matchesIn16(p, ' '); }
 // space. Always four loads of 16 bytes, the later ones moved back to end
 // within the bytes; overlapping bytes give the same bits again. With no
 // branch on the size, lines of every length take the same path.
-std::uint64_t spacesInWindow(const char* p, std::size_t size) {
+inline std::uint64_t spacesInWindow(const char* p, std::size_t size) {
   const std::size_t last = size - 16;
   auto at = [&](std::size_t chunk) {
     const std::size_t from = std::min(chunk, last);

@@ -54,7 +54,7 @@ const char* getLengths(const char* in, std::size_t (&lengths)[kFields]) {
 // Copies n bytes; up to 64 of them, the usual fields and summaries, take a
 // few moves instead of a call. Moves may overlap when n is not a multiple of
 // their width; `in` and `out` must not.
-void copyBytes(char* out, const char* in, std::size_t n) {
+inline void copyBytes(char* out, const char* in, std::size_t n) {
   struct Bytes16 {
     char bytes[16];
   };

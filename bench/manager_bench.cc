@@ -15,6 +15,12 @@ mlib::MusicEntry entryNumber(std::int64_t i) {
   return {n, "song" + n, "singer" + n, "/music/song" + n + ".mp3", i % 2 ? "MP3" : "WMA"};
 }
 
+std::vector<mlib::MusicEntry> entriesOf(std::int64_t count) {
+  std::vector<mlib::MusicEntry> entries;
+  for (std::int64_t i = 0; i < count; ++i) entries.push_back(entryNumber(i));
+  return entries;
+}
+
 mlib::MusicManager libraryOf(std::int64_t count) {
   mlib::MusicManager lib = mlib::NewMusicManager();
   for (std::int64_t i = 0; i < count; ++i) lib.Add(entryNumber(i));
@@ -25,8 +31,7 @@ void sizes(benchmark::internal::Benchmark* b) { b->RangeMultiplier(10)->Range(10
 
 // Amortized cost of one Add to a library of N entries (built from empty).
 void BM_Add(benchmark::State& state) {
-  std::vector<mlib::MusicEntry> entries;
-  for (std::int64_t i = 0; i < state.range(0); ++i) entries.push_back(entryNumber(i));
+  const std::vector<mlib::MusicEntry> entries = entriesOf(state.range(0));
   for (auto _ : state) {
     mlib::MusicManager lib = mlib::NewMusicManager();
     for (const mlib::MusicEntry& e : entries) lib.Add(e);
@@ -67,8 +72,7 @@ BENCHMARK(BM_FindMiss)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 // The first Find after N adds, which also hashes the N names.
 void BM_FirstFindMiss(benchmark::State& state) {
-  std::vector<mlib::MusicEntry> entries;
-  for (std::int64_t i = 0; i < state.range(0); ++i) entries.push_back(entryNumber(i));
+  const std::vector<mlib::MusicEntry> entries = entriesOf(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     mlib::MusicManager lib = mlib::NewMusicManager();

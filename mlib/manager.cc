@@ -51,43 +51,32 @@ const char* getLengths(const char* in, std::size_t (&lengths)[kFields]) {
   return in;
 }
 
+// Copies the n bytes (W <= n <= 2W) as a W-byte head and a W-byte tail,
+// which overlap unless n is 2W.
+template <std::size_t W>
+void copyEnds(char* out, const char* in, std::size_t n) {
+  struct Bytes {
+    char bytes[W];
+  } head, tail;
+  std::memcpy(&head, in, W);
+  std::memcpy(&tail, in + n - W, W);
+  std::memcpy(out, &head, W);
+  std::memcpy(out + n - W, &tail, W);
+}
+
 // Copies n bytes; up to 64 of them, the usual fields and summaries, take a
-// few moves instead of a call. Moves may overlap when n is not a multiple of
-// their width; `in` and `out` must not.
+// few moves instead of a call. `in` and `out` must not overlap.
 inline void copyBytes(char* out, const char* in, std::size_t n) {
-  struct Bytes16 {
-    char bytes[16];
-  };
-  auto load16 = [in](std::size_t at) {
-    Bytes16 b;
-    std::memcpy(&b, in + at, sizeof b);
-    return b;
-  };
-  auto store16 = [out](std::size_t at, const Bytes16& b) { std::memcpy(out + at, &b, sizeof b); };
   if (n > 64) {
     std::memcpy(out, in, n);
   } else if (n >= 32) {
-    const Bytes16 a = load16(0), b = load16(16), c = load16(n - 32), d = load16(n - 16);
-    store16(0, a);
-    store16(16, b);
-    store16(n - 32, c);
-    store16(n - 16, d);
+    copyEnds<32>(out, in, n);
   } else if (n >= 16) {
-    const Bytes16 a = load16(0), d = load16(n - 16);
-    store16(0, a);
-    store16(n - 16, d);
+    copyEnds<16>(out, in, n);
   } else if (n >= 8) {
-    std::uint64_t head, tail;  // overlapping when n < 16
-    std::memcpy(&head, in, 8);
-    std::memcpy(&tail, in + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
+    copyEnds<8>(out, in, n);
   } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, in, 4);
-    std::memcpy(&tail, in + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
+    copyEnds<4>(out, in, n);
   } else {
     for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
   }

@@ -17,8 +17,6 @@ namespace mlib {
 namespace {
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MREMAP_FIXED)
-constexpr bool kMapsHugeBlocks = true;
-
 bool isMapped(std::size_t size) { return size != 0 && size % kHugePage == 0; }
 
 // A fresh mapping of `size` bytes aligned to a huge page: a larger mapping,
@@ -36,20 +34,7 @@ void* mapAligned(std::size_t size) {
   return block;
 }
 
-void* allocate(std::size_t size) {
-  if (isMapped(size)) return mapAligned(size);
-  void* block = std::malloc(size);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-void release(void* block, std::size_t size) {
-  if (isMapped(size)) {
-    munmap(block, size);
-  } else {
-    std::free(block);
-  }
-}
+void unmap(void* block, std::size_t size) { munmap(block, size); }
 
 // Moves the pages of a mapped block into a larger aligned mapping, whose
 // rest is fresh memory: no byte is copied and no page of it touched.
@@ -62,27 +47,28 @@ void* growMapped(void* block, std::size_t oldSize, std::size_t newSize) {
   }
   return moved;
 }
-
-void shrinkMapped(void* block, std::size_t oldSize, std::size_t newSize) {
-  munmap(static_cast<char*>(block) + newSize, oldSize - newSize);
-}
 #else
-constexpr bool kMapsHugeBlocks = false;
-
+// Elsewhere no block is mapped, and the rest is never called.
 bool isMapped(std::size_t) { return false; }
+void* mapAligned(std::size_t) { return nullptr; }
+void unmap(void*, std::size_t) {}
+void* growMapped(void*, std::size_t, std::size_t) { return nullptr; }
+#endif
 
 void* allocate(std::size_t size) {
+  if (isMapped(size)) return mapAligned(size);
   void* block = std::malloc(size);
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
 
-void release(void* block, std::size_t) { std::free(block); }
-
-// Never called: no block is mapped.
-void* growMapped(void*, std::size_t, std::size_t) { return nullptr; }
-void shrinkMapped(void*, std::size_t, std::size_t) {}
-#endif
+void release(void* block, std::size_t size) {
+  if (isMapped(size)) {
+    unmap(block, size);
+  } else {
+    std::free(block);
+  }
+}
 
 }  // namespace
 
@@ -93,9 +79,9 @@ void* resizeBlock(void* block, std::size_t oldSize, std::size_t newSize) {
     return nullptr;
   }
   if (block != nullptr && newSize == oldSize) return block;
-  if (kMapsHugeBlocks && block != nullptr && isMapped(oldSize) && isMapped(newSize)) {
+  if (block != nullptr && isMapped(oldSize) && isMapped(newSize)) {
     if (newSize > oldSize) return growMapped(block, oldSize, newSize);
-    shrinkMapped(block, oldSize, newSize);
+    unmap(static_cast<char*>(block) + newSize, oldSize - newSize);  // shrinks in place
     return block;
   }
   void* fresh = allocate(newSize);

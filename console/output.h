@@ -31,21 +31,8 @@ inline std::size_t sizeBound(std::string_view text) { return text.size(); }
 inline std::size_t sizeBound(std::int64_t) { return kMaxDigits; }
 
 inline char* put(char* at, std::string_view text) {
-  const char* from = text.data();
-  const std::size_t n = text.size();
-  if (n > 8) {
-    std::memcpy(at, from, n);
-  } else if (n >= 4) {
-    // A short text, such as a number, in two overlapping moves instead of a call.
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(at, &head, 4);
-    std::memcpy(at + n - 4, &tail, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
-  }
-  return at + n;
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 inline char* put(char* at, std::int64_t number) { return putNumber(at, number); }
 

@@ -1,6 +1,6 @@
+#include "main/lib_commands.h"
+
 #include "console/output.h"
-#include "main/session.h"
-#include "main/tokens.h"
 
 namespace jukebox {
 
@@ -16,15 +16,18 @@ void listMusic(Session& session) {
   DecimalCounter number;  // the position counted from 1
   for (std::int64_t i = 0; i < lib.Len(); ++i) {
     number.advance();
-    // The Summary is the Name, Artist, Source and Type, a space apart.
-    writeLine(session.out, number.text(), ":", *lib.Summary(i));
+    const mlib::MusicEntryView music = *lib.Get(i);
+    writeLine(session.out, number.text(), ":", music.Name, music.Artist, music.Source, music.Type);
   }
 }
 
 void addMusic(Session& session, Tokens tokens) {
-  session.id.advance();
-  session.lib.Add(
-      mlib::MusicEntryView(session.id.text(), tokens[2], tokens[3], tokens[4], tokens[5]));
+  // The counter is raised only once the entry is in: an add that fails
+  // leaves the next entry the Id it would have had.
+  DecimalCounter next = session.id;
+  next.advance();
+  session.lib.Add(mlib::MusicEntryView(next.text(), tokens[2], tokens[3], tokens[4], tokens[5]));
+  session.id = next;
 }
 
 void removeMusic(Session& session, std::string_view positionText) {
@@ -42,15 +45,15 @@ void removeMusic(Session& session, std::string_view positionText) {
 void handleLibCommands(Session& session, Tokens tokens) {
   // A line of the word lib alone is answered like an empty sub-command.
   std::string_view sub = tokens.size() > 1 ? tokens[1] : std::string_view();
-  if (isWord(sub, "list")) {
+  if (sub == "list") {
     listMusic(session);
-  } else if (isWord(sub, "add")) {
+  } else if (sub == "add") {
     if (tokens.size() != 6) {
       writeLine(session.out, kAddUsage);
       return;
     }
     addMusic(session, tokens);
-  } else if (isWord(sub, "remove")) {
+  } else if (sub == "remove") {
     if (tokens.size() != 3) {
       writeLine(session.out, kRemoveUsage);
       return;

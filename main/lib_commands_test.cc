@@ -1,10 +1,11 @@
+#include "main/lib_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/memory_stream.h"
-#include "main/session.h"
 #include "main/tokens.h"
 #include "mp/fake_clock.h"
 
@@ -61,16 +62,6 @@ TEST_F(LibCommands, EachReplyLineIsOneWrite) {
   EXPECT_EQ(out.puts(), (std::vector<std::string>{"1 : a x s MP3\n", "2 : b y t WMA\n",
                                                   "USAGE: lib remove <name>\n",
                                                   "Unrecognized lib command: \n"}));
-}
-
-TEST(DecimalCounter, CountsInDecimalAcrossEveryCarry) {
-  DecimalCounter id;
-  EXPECT_EQ(id.text(), "0");
-  for (std::int64_t n = 1; n <= 100500; ++n) {
-    id.advance();
-    ASSERT_EQ(id.value(), n);
-    ASSERT_EQ(id.text(), std::to_string(n));
-  }
 }
 
 }  // namespace

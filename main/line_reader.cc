@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "main/byte_scan.h"
-
 namespace jukebox {
 
 LineReader::LineReader(console::Input& in, std::size_t blockSize)
@@ -16,8 +14,8 @@ LineReader::LineReader(console::Input& in, std::size_t blockSize)
 LineReader::Status LineReader::next(std::string_view& line) {
   for (;;) {
     const char* base = buffer_.get();
-    if (const char* lf = findByte(base + scanned_, base + end_, '\n')) {
-      auto stop = static_cast<std::size_t>(lf - base);
+    if (const void* lf = std::memchr(base + scanned_, '\n', end_ - scanned_)) {
+      auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
       std::size_t length = stop - begin_;
       if (length > 0 && base[stop - 1] == '\r') --length;
       line = std::string_view(base + begin_, length);

@@ -1,5 +1,5 @@
 #include "console/fd_stream.h"
-#include "main/session.h"
+#include "main/console_loop.h"
 #include "mp/clock.h"
 
 int main() {

@@ -1,5 +1,6 @@
+#include "main/play_command.h"
+
 #include "console/output.h"
-#include "main/session.h"
 #include "mp/play.h"
 
 namespace jukebox {

@@ -1,9 +1,11 @@
+#include "main/play_command.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/memory_stream.h"
-#include "main/session.h"
+#include "main/lib_commands.h"
 #include "main/tokens.h"
 #include "mp/fake_clock.h"
 

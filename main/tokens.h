@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -25,29 +24,11 @@ class TokenSplitter {
   Tokens split(std::string_view line);
 
  private:
-  // Makes room for at least `count` tokens; keeps the usual room after a
-  // line of very many tokens.
-  void reserve(std::size_t count);
-
-  static constexpr std::size_t kUsualRoom = 1024;  // tokens of any line of under 1 KiB
-
-  std::unique_ptr<std::string_view[]> room_;
-  std::size_t capacity_ = 0;
+  std::vector<std::string_view> tokens_;
 };
 
 // The tokens of `line`, as an owning list of views into `line`.
 std::vector<std::string_view> splitTokens(std::string_view line);
-
-// Whether `word` is exactly the word `literal`, byte for byte.
-template <std::size_t N>
-bool isWord(std::string_view word, const char (&literal)[N]) {
-  // Spelled out so that the compiler unrolls it into a few compares.
-  if (word.size() != N - 1) return false;
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    if (word[i] != literal[i]) return false;
-  }
-  return true;
-}
 
 // Reads a position typed by the user: at most one leading "+" or "-", then
 // one or more decimal digits, and nothing else. A number beyond the signed

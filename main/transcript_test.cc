@@ -9,7 +9,7 @@
 
 #include "console/memory_stream.h"
 #include "fuzz/fuzz_input.h"
-#include "main/session.h"
+#include "main/console_loop.h"
 #include "mp/fake_clock.h"
 #include "testing/expected_output.h"
 

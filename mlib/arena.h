@@ -1,63 +1,45 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
-
-#include "mlib/system_memory.h"
 
 namespace mlib {
 
-// Hands out byte ranges from a few large blocks, so that many small records
-// cost one allocation per block instead of one each. Ranges are given back
-// all at once, when the arena is destroyed.
+// Hands out byte ranges carved from blocks of 1 MiB, so that many small
+// records cost one allocation per block instead of one each, and no bytes of
+// bookkeeping apiece. A range stays where it is until the arena is
+// destroyed; ranges are given back all at once, with the arena.
 //
-// Blocks grow from 256 KiB to one huge page (2 MiB) as the arena fills; see
-// resizeBlock.
+// Moving an arena keeps its ranges where they are; it cannot be copied.
 class Arena {
  public:
-  // `size` bytes that stay where they are until the arena is destroyed.
-  // REQUIRES: size > 0.
-  char* allocate(std::size_t size) {
-    if (size > left_) return allocateInNewBlock(size);
-    char* range = next_;
-    next_ += size;
-    left_ -= size;
-    return range;
-  }
-
-  // The bytes the arena holds from the system.
-  std::size_t reserved() const { return reserved_; }
+  // Every range is aligned to this many bytes.
+  static constexpr std::size_t kAlignment = alignof(void*);
 
   Arena() = default;
-  Arena(Arena&& other) noexcept { swap(other); }
-  Arena& operator=(Arena&& other) noexcept {
-    swap(other);
-    return *this;
-  }
-  ~Arena();
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  Arena(Arena&&) noexcept = default;
+  Arena& operator=(Arena&&) noexcept = default;
 
-  void swap(Arena& other) noexcept;
+  // `size` bytes, aligned to kAlignment. A range above a quarter of a block
+  // gets a block of its own. Throws std::bad_alloc, the arena unchanged.
+  void* allocate(std::size_t size);
 
-  static constexpr std::size_t kFirstBlock = 256 * 1024;
-  static constexpr std::size_t kLargestBlock = kHugePage;
-  // A range above this size gets a block of its own.
-  static constexpr std::size_t kLargeRange = kFirstBlock / 4;
+  // The bytes of all blocks held, used or not.
+  std::size_t bytesHeld() const { return held_; }
 
  private:
-  struct Block {
-    char* bytes;
-    std::size_t size;
-  };
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
-  char* allocateInNewBlock(std::size_t size);
-  // A new block of `size` bytes, held until the arena is destroyed.
-  char* takeBlock(std::size_t size);
+  // A new block of `size` bytes, kept until the arena is destroyed.
+  std::byte* addBlock(std::size_t size);
 
-  std::vector<Block> blocks_;
-  char* next_ = nullptr;  // free space in the current block
-  std::size_t left_ = 0;  // bytes left at next_
-  std::size_t reserved_ = 0;
-  std::size_t nextBlock_ = kFirstBlock;  // the size of the next shared block
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;  // the free bytes of the current block
+  std::size_t left_ = 0;
+  std::size_t held_ = 0;
 };
 
 }  // namespace mlib

@@ -49,52 +49,10 @@ TEST(MusicManager, GetGivesEveryFieldBackExactly) {
   EXPECT_EQ(lib.Get(1)->copy(), big);
 }
 
-std::string joined(const MusicEntry& e) {
-  return e.Name + " " + e.Artist + " " + e.Source + " " + e.Type;
-}
-
-TEST(MusicManager, SummaryJoinsTheFourFieldsWithSpaces) {
-  // Fields that lie apart, and fields that lie one byte apart in one buffer
-  // (as a split command line holds them), whatever that byte is.
-  const std::string line = "n1 a1 s1 t1|n2\ta2\ts2\tt2|n3 a3  t3";
-  auto at = [&line](std::size_t from, std::size_t size) {
-    return std::string_view(line).substr(from, size);
-  };
-  MusicManager lib = NewMusicManager();
-  const std::vector<MusicEntry> apart = {
-      entry("song"),
-      {"2", "a b", " ", "", "x y z"},
-      {"3", "", "", "", ""},
-      {std::string(200, '9'), std::string(130, 'n'), "a", std::string(70000, 's'), "WMA"},
-  };
-  for (const MusicEntry& e : apart) lib.Add(e);
-  lib.Add(MusicEntryView("4", at(0, 2), at(3, 2), at(6, 2), at(9, 2)));
-  lib.Add(MusicEntryView("5", at(12, 2), at(15, 2), at(18, 2), at(21, 2)));
-  lib.Add(MusicEntryView("6", at(24, 2), at(27, 2), at(30, 0), at(31, 2)));
-  lib.Add(*lib.Get(1));  // viewed from the library itself
-  const std::vector<MusicEntry> expected = {
-      apart[0],
-      apart[1],
-      apart[2],
-      apart[3],
-      {"4", "n1", "a1", "s1", "t1"},
-      {"5", "n2", "a2", "s2", "t2"},
-      {"6", "n3", "a3", "", "t3"},
-      apart[1],
-  };
-  ASSERT_EQ(lib.Len(), static_cast<std::int64_t>(expected.size()));
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const auto index = static_cast<std::int64_t>(i);
-    EXPECT_EQ(lib.Get(index)->copy(), expected[i]) << i;
-    EXPECT_EQ(lib.Summary(index), joined(expected[i])) << i;
-  }
-  EXPECT_FALSE(lib.Summary(-1).has_value());
-  EXPECT_FALSE(lib.Summary(lib.Len()).has_value());
-}
-
-TEST(MusicManager, FieldsOfEveryShortLengthComeBackExactly) {
-  // Each length from 0 to 80, in fields that lie apart and in fields that lie
-  // one byte apart, so that every size of copy is used, the summary's too.
+TEST(MusicManager, FieldsOfEveryLengthComeBackExactly) {
+  // Each length from 0 to 80, and lengths about where a stored length takes
+  // another byte (128, 16384), in fields that lie apart and in fields that
+  // lie one byte apart, as a split command line holds them.
   auto text = [](std::size_t n, char first) {
     std::string s(n, ' ');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
@@ -102,9 +60,12 @@ TEST(MusicManager, FieldsOfEveryShortLengthComeBackExactly) {
   };
   MusicManager lib = NewMusicManager();
   std::vector<MusicEntry> expected;
-  for (std::size_t n = 0; n <= 80; ++n) {
-    const MusicEntry e{text(n % 20, '0'), text(n, 'A'), text(80 - n, 'a'), text(n / 2, 'K'),
-                       text(n % 7, 'k')};
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 80; ++n) lengths.push_back(n);
+  for (std::size_t n : {127, 128, 129, 16383, 16384, 16385}) lengths.push_back(n);
+  for (std::size_t n : lengths) {
+    const MusicEntry e{text(n % 20, '0'), text(n, 'A'), text(n <= 80 ? 80 - n : n + 1, 'a'),
+                       text(n / 2, 'K'), text(n % 7, 'k')};
     lib.Add(e);
     const std::string line = e.Name + "|" + e.Artist + "|" + e.Source + "|" + e.Type;
     const std::string_view v(line);
@@ -124,7 +85,6 @@ TEST(MusicManager, FieldsOfEveryShortLengthComeBackExactly) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const auto index = static_cast<std::int64_t>(i);
     EXPECT_EQ(lib.Get(index)->copy(), expected[i]) << i;
-    EXPECT_EQ(lib.Summary(index), joined(expected[i])) << i;
   }
 }
 
@@ -198,42 +158,6 @@ TEST(MusicManager, FindReachesEveryPositionOfALargeLibrary) {
   }
 }
 
-TEST(MusicManager, FindAgreesWithAPlainListThroughAddsAndRemoves) {
-  // Finds, adds and removes interleaved, so that removals fall both among the
-  // entries a Find has already hashed and among those added since.
-  MusicManager lib = NewMusicManager();
-  std::vector<std::string> model;  // the names, in order
-  std::minstd_rand random(7);
-  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const std::vector<std::string> names = {"a", "bb", "ccc", "dddd", "a name of 20 bytes..", ""};
-  for (int step = 0; step < 3000; ++step) {
-    const std::string& name = names[pick(names.size())];
-    switch (pick(4)) {
-      case 0:
-      case 1:
-        lib.Add(entry(name, std::to_string(step)));
-        model.push_back(name);
-        break;
-      case 2:
-        if (!model.empty()) {
-          const std::size_t at = pick(model.size());
-          lib.Remove(static_cast<std::int64_t>(at));
-          model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-        break;
-      default: {
-        std::optional<MusicEntry> found = lib.Find(name);
-        auto expected = std::find(model.begin(), model.end(), name);
-        ASSERT_EQ(found.has_value(), expected != model.end()) << step;
-        if (found) {
-          EXPECT_EQ(*found, lib.Get(expected - model.begin())->copy()) << step;
-        }
-      }
-    }
-  }
-  EXPECT_EQ(namesOf(lib), model);
-}
-
 TEST(MusicManager, EmptyNameIsFoundByEmptyName) {
   MusicManager lib = NewMusicManager();
   lib.Add(entry("a"));
@@ -273,11 +197,150 @@ TEST(MusicManager, EntriesSurviveTheRemovalOfMostOthers) {
   for (std::int64_t i = 0; i < lib.Len(); ++i) {
     const std::string n = std::to_string(2995 + i);
     EXPECT_EQ(lib.Get(i)->copy(), (MusicEntry{n, "n" + n, big, "/s", "MP3"})) << i;
-    EXPECT_EQ(lib.Summary(i), "n" + n + " " + big + " /s MP3") << i;
   }
   EXPECT_EQ(lib.Find("n3000")->Id, "3000");
   lib.Add(entry("after"));
   EXPECT_EQ(lib.Get(10)->Name, "after");
+}
+
+// The plain twin: the entries in a vector, searched from the front.
+class ReferenceLibrary {
+ public:
+  std::int64_t Len() const { return static_cast<std::int64_t>(musics.size()); }
+  const MusicEntry* Get(std::int64_t index) const {
+    return index >= 0 && index < Len() ? &musics[static_cast<std::size_t>(index)] : nullptr;
+  }
+  const MusicEntry* Find(std::string_view name) const {
+    for (const MusicEntry& m : musics) {
+      if (m.Name == name) return &m;
+    }
+    return nullptr;
+  }
+  void Add(const MusicEntry& music) { musics.push_back(music); }
+  void Remove(std::int64_t index) {
+    if (index >= 0 && index < Len()) musics.erase(musics.begin() + index);
+  }
+
+ private:
+  std::vector<MusicEntry> musics;
+};
+
+// How one random sequence of operations is drawn: the weight of each kind of
+// operation, how many names there are to share, and how long the fields are.
+struct Shape {
+  const char* name;
+  int steps;
+  int add, removeFront, removeAnywhere, removeOutside, get, findPresent, findAbsent;
+  std::size_t names;       // distinct names drawn from
+  std::size_t fieldBytes;  // the length of an Artist
+};
+
+TEST(MusicManager, AgreesWithAPlainVectorThroughLongRandomSequences) {
+  const Shape shapes[] = {
+      // Grows past many blocks and index sizes, names mostly unique.
+      {"growing", 60000, 8, 1, 1, 1, 2, 2, 1, 1000000, 8},
+      // Drains from the front, refilled now and then.
+      {"removals at the front", 60000, 4, 5, 0, 1, 1, 2, 1, 1000000, 8},
+      // Few names, each borne by many entries, found before and after their
+      // first entries go.
+      {"shared names", 60000, 3, 1, 2, 1, 1, 4, 1, 7, 8},
+      // About as many removals as adds, so the library stays small while its
+      // removed entries' space is taken back again and again.
+      {"kept small", 80000, 5, 2, 3, 1, 1, 2, 1, 50, 3000},
+      // Mostly lookups of a library of a few hundred entries.
+      {"lookups", 40000, 2, 0, 1, 1, 4, 4, 4, 300, 20},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    std::mt19937_64 random(std::hash<std::string_view>{}(shape.name));
+    auto below = [&](std::int64_t n) {
+      return static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n));
+    };
+    MusicManager lib = NewMusicManager();
+    ReferenceLibrary reference;
+    const std::vector<int> weights = {shape.add,           shape.removeFront, shape.removeAnywhere,
+                                      shape.removeOutside, shape.get,         shape.findPresent,
+                                      shape.findAbsent};
+    std::discrete_distribution<int> kind(weights.begin(), weights.end());
+    auto nameNumber = [&] { return std::to_string(below(static_cast<std::int64_t>(shape.names))); };
+    int id = 0;
+    for (int step = 0; step < shape.steps; ++step) {
+      SCOPED_TRACE(step);
+      const int op = kind(random);
+      switch (op) {
+        case 0: {
+          const std::string n = nameNumber();
+          const MusicEntry e{std::to_string(++id), "n" + n,
+                             std::string(shape.fieldBytes + n.size(), 'a'), "/music/" + n,
+                             step % 3 ? "MP3" : "WMA"};
+          lib.Add(e);
+          reference.Add(e);
+          break;
+        }
+        case 1:
+          lib.Remove(0);
+          reference.Remove(0);
+          break;
+        case 2: {
+          const std::int64_t at = below(reference.Len() + 1);
+          lib.Remove(at);
+          reference.Remove(at);
+          break;
+        }
+        case 3: {
+          const std::int64_t outside[] = {-1, reference.Len(), reference.Len() + 1, INT64_MIN,
+                                          INT64_MAX};
+          lib.Remove(outside[below(5)]);
+          break;
+        }
+        case 4: {
+          const std::int64_t at = below(reference.Len() + 2) - 1;
+          const MusicEntry* expected = reference.Get(at);
+          const std::optional<MusicEntryView> got = lib.Get(at);
+          ASSERT_EQ(got.has_value(), expected != nullptr) << at;
+          if (expected) {
+            ASSERT_EQ(got->copy(), *expected) << at;
+          }
+          break;
+        }
+        case 5:
+        case 6: {
+          // A name that some entry bore, or one that none ever did.
+          const std::string name = (op == 5 ? "n" : "m") + nameNumber();
+          const MusicEntry* expected = reference.Find(name);
+          const std::optional<MusicEntry> got = lib.Find(name);
+          ASSERT_EQ(got.has_value(), expected != nullptr) << name;
+          if (expected) {
+            ASSERT_EQ(*got, *expected) << name;
+          }
+          break;
+        }
+      }
+      ASSERT_EQ(lib.Len(), reference.Len());
+      if (step % 5000 == 0 || step + 1 == shape.steps) {
+        for (std::int64_t i = 0; i < reference.Len(); ++i)
+          ASSERT_EQ(lib.Get(i)->copy(), *reference.Get(i)) << "position " << i;
+      }
+    }
+  }
+}
+
+TEST(MusicManager, EmptiedLibraryWorksAsNew) {
+  // Enough bytes that removing them all makes the library repack its entries
+  // more than once, with the name index built before and rebuilt after.
+  MusicManager lib = NewMusicManager();
+  const std::string big(2000, 'b');
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 3000; ++i)
+      lib.Add(MusicEntry{std::to_string(i), "n" + std::to_string(i % 10), big, "/s", "MP3"});
+    EXPECT_EQ(lib.Find("n3")->Id, "3");
+    while (lib.Len() > 0) lib.Remove(lib.Len() / 2);
+    EXPECT_FALSE(lib.Find("n3").has_value());
+    EXPECT_FALSE(lib.Get(0).has_value());
+  }
+  lib.Add(entry("after"));
+  EXPECT_EQ(lib.Find("after")->Id, "1");
+  EXPECT_EQ(lib.Len(), 1);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "main/session.h"
-
-#include <algorithm>
+#include "main/console_loop.h"
 
 #include "console/output.h"
+#include "main/lib_commands.h"
 #include "main/line_reader.h"
+#include "main/play_command.h"
+#include "main/session.h"
 #include "main/tokens.h"
 
 namespace jukebox {
@@ -24,13 +25,13 @@ const std::string_view kPrompt = "Enter command-> ";
 
 namespace {
 
-bool isQuitWord(std::string_view line) { return isWord(line, "q") || isWord(line, "e"); }
+bool isQuitWord(std::string_view line) { return line == "q" || line == "e"; }
 
 void dispatch(Session& session, Tokens tokens) {
   std::string_view command = tokens[0];
-  if (isWord(command, "lib")) {
+  if (command == "lib") {
     handleLibCommands(session, tokens);
-  } else if (isWord(command, "play")) {
+  } else if (command == "play") {
     handlePlayCommand(session, tokens);
   } else {
     writeLine(session.out, "Unrecognized command:", command);
@@ -38,18 +39,6 @@ void dispatch(Session& session, Tokens tokens) {
 }
 
 }  // namespace
-
-void DecimalCounter::advance() {
-  ++value_;
-  if (digits_[sizeof digits_ - 1] != '9') {  // nine times in ten: only the last digit changes
-    ++digits_[sizeof digits_ - 1];
-    return;
-  }
-  std::size_t at = sizeof digits_;
-  while (at > 0 && digits_[at - 1] == '9') digits_[--at] = '0';
-  if (at > 0) ++digits_[at - 1];
-  first_ = std::min(first_, at > 0 ? at - 1 : std::size_t{0});
-}
 
 int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
   writeLine(out, kBanner);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/stream.h"
+#include "mp/clock.h"
+
+namespace jukebox {
+
+// The text written once at start, before the first prompt.
+extern const std::string_view kBanner;
+// The text written before each command line is read.
+extern const std::string_view kPrompt;
+
+// Runs the console over `in` and `out`: the banner, then prompt, read and
+// carry out one command line after another until a line that is exactly "q"
+// or "e", or the end of the input (answered with one LF).
+// Plays are paced by `clock`.
+// Returns the exit status: 0 on a quit word or at the end of the input, 1
+// when the input cannot be read or the output cannot be written.
+int runConsole(console::Input& in, console::Output& out, mp::Clock& clock);
+
+}  // namespace jukebox

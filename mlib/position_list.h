@@ -1,0 +1,155 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace mlib {
+
+// A list of values addressed by position (from 0), in which erasing at any
+// position is cheap: the values lie in order in blocks of at most kBlock,
+// and a Fenwick tree over the blocks' counts finds the block of a position.
+//
+// Costs, in the number n of values: size O(1); push_back amortized O(1);
+// at O(log n); erase O(log n) amortized, plus moving the values after it
+// within one block; forEach O(log n) to its start, then O(1) a value.
+//
+// Invariants: only the last block takes new values, and a new last block is
+// opened when it is full; every block has room for kBlock. The tree counts every
+// block but the last, whose count is its own size, so that a push_back
+// touches no tree node. There are never more than 4 * (n / kBlock) + 4
+// blocks: erase repacks the blocks when there would be more.
+template <class T>
+class PositionList {
+  static_assert(std::is_nothrow_copy_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+
+ public:
+  static constexpr std::size_t kBlock = 512;
+
+  std::size_t size() const { return size_; }
+
+  // The value at `index`. REQUIRES: index < size().
+  const T& at(std::size_t index) const {
+    const auto [block, offset] = locate(index);
+    return blocks_[block][offset];
+  }
+
+  // Appends `value`. Throws std::bad_alloc, the list unchanged.
+  void push_back(const T& value) {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) openBlock();
+    blocks_.back().push_back(value);  // within the block's reserved room
+    ++size_;
+  }
+
+  // Removes the value at `index` and returns it; the later values move down
+  // by one position, in the same order. Never allocates. REQUIRES: index < size().
+  T erase(std::size_t index) noexcept {
+    const auto [block, offset] = locate(index);
+    std::vector<T>& values = blocks_[block];
+    T value = values[offset];
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (block + 1 < blocks_.size()) {
+      addToCount(block, static_cast<std::size_t>(-1));
+      --counted_;
+    }
+    --size_;
+    if (blocks_.size() > 4 * (size_ / kBlock) + 4) repack();
+    return value;
+  }
+
+  // Calls visit(value) for each value from position `first` to the end, in order.
+  template <class Visit>
+  void forEach(std::size_t first, Visit visit) const {
+    if (first >= size_) return;
+    auto [block, offset] = locate(first);
+    for (; block < blocks_.size(); ++block, offset = 0) {
+      const std::vector<T>& values = blocks_[block];
+      for (; offset < values.size(); ++offset) visit(values[offset]);
+    }
+  }
+
+ private:
+  // The block that holds position `index`, and the offset within it.
+  std::pair<std::size_t, std::size_t> locate(std::size_t index) const {
+    if (index >= counted_) return {blocks_.size() - 1, index - counted_};
+    // Descends the tree: `node` ends as the number of blocks wholly before
+    // the position.
+    std::size_t node = 0;
+    for (std::size_t step = std::bit_floor(tree_.size() - 1); step != 0; step >>= 1) {
+      if (node + step < tree_.size() && tree_[node + step] <= index) {
+        node += step;
+        index -= tree_[node];
+      }
+    }
+    return {node, index};
+  }
+
+  // Adds `delta` (modulo 2^64) to the count of `block`, which the tree counts.
+  void addToCount(std::size_t block, std::size_t delta) noexcept {
+    for (std::size_t node = block + 1; node < tree_.size(); node += node & (~node + 1))
+      tree_[node] += delta;
+  }
+
+  // The tree node of `block` (1-based node block + 1): the count of the
+  // blocks it covers, from the node's own block back over its lowest set bit.
+  std::size_t nodeValue(std::size_t block) const noexcept {
+    const std::size_t node = block + 1;
+    std::size_t value = blocks_[block].size();
+    const std::size_t end = node - (node & (~node + 1));
+    for (std::size_t child = node - 1; child > end; child -= child & (~child + 1))
+      value += tree_[child];
+    return value;
+  }
+
+  // Starts a new last block; the old last block joins the tree.
+  void openBlock() {
+    std::vector<T> block;
+    block.reserve(kBlock);
+    // tree_[0] stands for no block; tree_ has a node per block but the last.
+    tree_.push_back(blocks_.empty() ? 0 : nodeValue(blocks_.size() - 1));
+    try {
+      blocks_.push_back(std::move(block));
+    } catch (...) {
+      tree_.pop_back();
+      throw;
+    }
+    if (blocks_.size() > 1) counted_ += blocks_[blocks_.size() - 2].size();
+  }
+
+  // Merges neighbouring blocks while their values fit in one, so that any
+  // two neighbours then hold more than kBlock values together, and rebuilds
+  // the tree. Moves values only within the blocks' reserved room.
+  void repack() noexcept {
+    if (blocks_.empty()) return;
+    std::size_t kept = 0;
+    for (std::size_t b = 1; b < blocks_.size(); ++b) {
+      std::vector<T>& into = blocks_[kept];
+      std::vector<T>& from = blocks_[b];
+      if (into.size() + from.size() <= kBlock) {
+        into.insert(into.end(), from.begin(), from.end());
+      } else {
+        ++kept;
+        if (kept != b) std::swap(blocks_[kept], from);
+      }
+    }
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(kept + 1), blocks_.end());
+    tree_.resize(blocks_.size());  // smaller: no allocation
+    counted_ = 0;
+    for (std::size_t node = 1; node < tree_.size(); ++node) tree_[node] = 0;
+    for (std::size_t node = 1; node < tree_.size(); ++node) {
+      tree_[node] += blocks_[node - 1].size();
+      counted_ += blocks_[node - 1].size();
+      const std::size_t parent = node + (node & (~node + 1));
+      if (parent < tree_.size()) tree_[parent] += tree_[node];
+    }
+  }
+
+  std::vector<std::vector<T>> blocks_;
+  std::vector<std::size_t> tree_;  // tree_[k]: counts of the blocks before k, back over k's low bit
+  std::size_t counted_ = 0;        // the values in every block but the last
+  std::size_t size_ = 0;
+};
+
+}  // namespace mlib

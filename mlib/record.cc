@@ -1,0 +1,73 @@
+#include "mlib/record.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace mlib {
+
+namespace {
+
+constexpr std::size_t kFields = 5;
+
+std::array<std::string_view, kFields> fieldsOf(const MusicEntryView& m) {
+  return {m.Id, m.Name, m.Artist, m.Source, m.Type};
+}
+
+std::size_t lengthSize(std::size_t n) {
+  std::size_t bytes = 1;
+  for (; n >= 0x80; n >>= 7) ++bytes;
+  return bytes;
+}
+
+unsigned char* putLength(unsigned char* out, std::size_t n) {
+  for (; n >= 0x80; n >>= 7) *out++ = static_cast<unsigned char>(n | 0x80);
+  *out++ = static_cast<unsigned char>(n);
+  return out;
+}
+
+const unsigned char* getLength(const unsigned char* in, std::size_t& n) {
+  n = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const unsigned char byte = *in++;
+    n |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return in;
+  }
+}
+
+}  // namespace
+
+std::size_t Record::sizeFor(const MusicEntryView& music) {
+  std::size_t size = sizeof(Record);
+  for (std::string_view field : fieldsOf(music)) size += lengthSize(field.size()) + field.size();
+  return size;
+}
+
+Record* Record::write(void* at, const MusicEntryView& music) {
+  auto* record = new (at) Record;
+  auto* out = reinterpret_cast<unsigned char*>(record + 1);
+  const auto fields = fieldsOf(music);
+  for (std::string_view field : fields) out = putLength(out, field.size());
+  for (std::string_view field : fields) {
+    if (!field.empty()) std::memcpy(out, field.data(), field.size());
+    out += field.size();
+  }
+  return record;
+}
+
+MusicEntryView Record::fields() const {
+  const auto* in = reinterpret_cast<const unsigned char*>(this + 1);
+  std::array<std::size_t, kFields> lengths;
+  for (std::size_t& n : lengths) in = getLength(in, n);
+  std::array<std::string_view, kFields> f;
+  const char* bytes = reinterpret_cast<const char*>(in);
+  for (std::size_t i = 0; i < kFields; ++i) {
+    f[i] = std::string_view(bytes, lengths[i]);
+    bytes += lengths[i];
+  }
+  return MusicEntryView(f[0], f[1], f[2], f[3], f[4]);
+}
+
+std::size_t Record::size() const { return sizeFor(fields()); }
+
+}  // namespace mlib

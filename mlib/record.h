@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "mlib/music_entry.h"
+
+namespace mlib {
+
+// An entry as the library stores it, in one range of bytes: this header, then
+// the lengths of the Id, Name, Artist, Source and Type, then their bytes in
+// that order. A length takes 7 bits a byte, low bits first, the top bit
+// saying that another byte follows: one byte for a field under 128 bytes.
+//
+// A record is written once and its fields never change; only the header's
+// two members do.
+struct Record {
+  Record* nextSameName = nullptr;  // the next entry added with the same Name (see NameIndex)
+  bool removed = false;            // the entry has left the list; its bytes stay readable
+
+  // The bytes a record of `music` takes, this header included.
+  static std::size_t sizeFor(const MusicEntryView& music);
+
+  // Writes a record of `music` at `at`, which holds sizeFor(music) bytes
+  // aligned for a Record. `music` must not view the bytes at `at`.
+  static Record* write(void* at, const MusicEntryView& music);
+
+  // The stored fields; they view this record's bytes.
+  MusicEntryView fields() const;
+
+  // The bytes this record takes: sizeFor() of its fields.
+  std::size_t size() const;
+};
+
+}  // namespace mlib

@@ -58,19 +58,19 @@ void BM_Len(benchmark::State& state) {
 BENCHMARK(BM_Len)->Apply(sizes);
 
 void BM_FindHitAtTheEnd(benchmark::State& state) {
-  const mlib::MusicManager lib = libraryOf(state.range(0));
+  mlib::MusicManager lib = libraryOf(state.range(0));
   const std::string last = "song" + std::to_string(state.range(0) - 1);
   for (auto _ : state) benchmark::DoNotOptimize(lib.Find(last));
 }
 BENCHMARK(BM_FindHitAtTheEnd)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_FindMiss(benchmark::State& state) {
-  const mlib::MusicManager lib = libraryOf(state.range(0));
+  mlib::MusicManager lib = libraryOf(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(lib.Find("no such song"));
 }
 BENCHMARK(BM_FindMiss)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
-// The first Find after N adds, which also hashes the N names.
+// The first Find after N adds, which also indexes the N names.
 void BM_FirstFindMiss(benchmark::State& state) {
   const std::vector<mlib::MusicEntry> entries = entriesOf(state.range(0));
   for (auto _ : state) {
@@ -103,6 +103,26 @@ void BM_RemoveAtTheBack(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RemoveAtTheBack)->Apply(sizes);
+
+// Remove at a random position then Add again, Find of the name then removed:
+// the removed entry's name is found missing, and its index entry dropped.
+void BM_RemoveAnywhereThenFind(benchmark::State& state) {
+  mlib::MusicManager lib = libraryOf(state.range(0));
+  std::uint64_t random = 88172645463325252ULL;
+  std::int64_t added = state.range(0);
+  for (auto _ : state) {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    const std::int64_t at =
+        static_cast<std::int64_t>(random % static_cast<std::uint64_t>(lib.Len()));
+    const std::string name(lib.Get(at)->Name);
+    lib.Remove(at);
+    benchmark::DoNotOptimize(lib.Find(name));
+    lib.Add(entryNumber(added++));
+  }
+}
+BENCHMARK(BM_RemoveAnywhereThenFind)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_SplitTokens(benchmark::State& state) {
   const std::string line = "lib add song123456 singer98765 /music/song123456.mp3 MP3";

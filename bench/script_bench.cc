@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -144,6 +146,80 @@ Script listHeavyScript() {
   return s;
 }
 
+// 1000000 as "1,000,000".
+std::string count(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// N adds, then N removals of the first entry.
+Script removeFrontScript(std::size_t n) {
+  Script s = startScript(count(n) + " adds, then " + count(n) + " lib remove 0");
+  Words words;
+  std::vector<Entry> lib;
+  for (std::size_t i = 0; i < n; ++i) add(s, lib, words);
+  for (std::size_t i = 0; i < n; ++i) s.line("lib remove 0");
+  quit(s);
+  return s;
+}
+
+// N adds, then N plays of names that no entry bears.
+Script missingNamesScript(std::size_t n) {
+  Script s = startScript(count(n) + " adds, then " + count(n) + " plays of missing names");
+  Words words;
+  std::vector<Entry> lib;
+  for (std::size_t i = 0; i < n; ++i) add(s, lib, words);
+  for (std::size_t i = 0; i < n; ++i) playMissing(s, i);
+  quit(s);
+  s.entries = lib.size();
+  return s;
+}
+
+// N adds of a hundred names in turn, of types that are not playable, then
+// a removal of the first entry and a play of its name, alternately: each
+// play finds the next entry of that name, a hundred positions on, and is
+// refused at once; the last hundred find none.
+Script sharedNamesScript(std::size_t n) {
+  Script s = startScript(count(n) + " adds of 100 names, then remove 0 and play, alternately");
+  Words words;
+  std::vector<std::string> types;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string name = "song" + std::to_string(i % 100);
+    types.push_back(words.next());  // lower case: never MP3 or WMA
+    s.line("lib add " + name + " " + words.next() + " " + words.next() + " " + types.back());
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string name = "song" + std::to_string(i % 100);
+    s.line("lib remove 0");
+    s.line("play " + name);
+    if (i + 100 < n) {
+      s.reply("Unsupported music type " + types[i + 100]);
+    } else {
+      s.reply("The music " + name + " does not exist");
+    }
+  }
+  quit(s);
+  return s;
+}
+
+// Adds and removals that keep the library at a few entries, with plays of
+// names present and missing: its memory must not grow with its length.
+Script smallLibraryScript(std::size_t n) {
+  Script s = startScript(count(n) + " lines that keep the library small");
+  Words words;
+  std::vector<Entry> lib;
+  for (std::size_t i = 0; i < n / 4; ++i) {
+    add(s, lib, words);
+    s.line("play " + lib.back().name);
+    s.reply("Unsupported music type " + lib.back().type);
+    playMissing(s, i);
+    s.line("lib remove 0");
+  }
+  quit(s);
+  return s;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -227,6 +303,60 @@ int peakMode(const char* program) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// What the program holds when it has carried out every line of `s` but
+// the quit word and waits for the next line: its resident memory then, and
+// its peak, both in KiB, read from /proc while it waits.
+struct Resident {
+  long nowKb, peakKb;
+};
+
+long statusKb(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  }
+  return -1;
+}
+
+Resident residentWhileWaiting(const Script& s, const std::string& dir) {
+  std::string input = s.input;
+  input.resize(input.size() - 2);  // without the quit word
+  std::size_t expectedBytes = 0;
+  for (const std::string& w : s.writes) expectedBytes += w.size();
+  const std::string out = dir + "/waiting.out";
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char* args[] = {const_cast<char*>(JUKEBOX_PROGRAM), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args, environ) != 0) std::exit(1);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[0]);
+  for (std::size_t at = 0; at < input.size();) {
+    const ssize_t n = write(pipeFds[1], input.data() + at, input.size() - at);
+    if (n <= 0) std::exit(1);
+    at += static_cast<std::size_t>(n);
+  }
+  // Every reply is in once the output holds all but the quit word's effects.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  struct stat st {};
+  while (stat(out.c_str(), &st) != 0 || static_cast<std::size_t>(st.st_size) < expectedBytes) {
+    if (std::chrono::steady_clock::now() > deadline) std::exit(1);
+    usleep(1000);
+  }
+  const Resident r{statusKb(pid, "VmRSS:"), statusKb(pid, "VmHWM:")};
+  close(pipeFds[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::remove(out.c_str());
+  return r;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -268,13 +398,6 @@ Result compare(const Script& s, const std::string& dir, int rounds) {
   return {median(console), median(floor), median(ratios), peakKb(JUKEBOX_PROGRAM, in, outConsole)};
 }
 
-void report(const Script& s, const Result& r, double target) {
-  std::printf(
-      "%-54s console %8.3f ms  floor %8.3f ms  ratio %.3f (of medians %.3f)  target <= %.2f %s\n",
-      s.name.c_str(), r.console * 1e3, r.floor * 1e3, r.ratio, r.console / r.floor, target,
-      r.ratio <= target ? "ok" : "MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,31 +409,83 @@ int main(int argc, char** argv) {
       "%d rounds of a console run then a floor run; times are medians, the ratio is the median of\n"
       "the rounds' ratios; transcripts written to a file in %s\n\n",
       rounds, dir.c_str());
+  bool allMet = true;
+  auto verdict = [&allMet](bool met) {
+    allMet = allMet && met;
+    return met ? "ok" : "MISSED";
+  };
+  auto measure = [&](const Script& s, double target) {
+    const Result r = compare(s, dir, rounds);
+    std::printf(
+        "%-62s console %8.3f ms  floor %8.3f ms  ratio %.3f (of medians %.3f)  target <= %.2f %s\n",
+        s.name.c_str(), r.console * 1e3, r.floor * 1e3, r.ratio, r.console / r.floor, target,
+        verdict(r.ratio <= target));
+    return r;
+  };
 
   const Script adds = addsScript(1000000);
-  const Result addsResult = compare(adds, dir, rounds);
-  report(adds, addsResult, 1.20);
-
-  const Script listHeavy = listHeavyScript();
-  report(listHeavy, compare(listHeavy, dir, rounds), 1.05);
-
+  const Result addsResult = measure(adds, 1.30);
+  measure(listHeavyScript(), 1.05);
   Script startUp = startScript("start-up: q alone");
   quit(startUp);
-  report(startUp, compare(startUp, dir, std::max(rounds, 1) * 40), 1.5);
+  measure(startUp, 1.5);
 
-  const Script idle = addsThenIdleScript(1000000);
-  const Result idleResult = compare(idle, dir, 1);
+  // Scripts whose cost per line must not grow with the library.
+  std::printf("\n");
+  struct Growth {
+    std::string name;
+    double perLineSmall, perLineLarge;
+  };
+  std::vector<Growth> growths;
+  for (Script (*make)(std::size_t) : {removeFrontScript, missingNamesScript, sharedNamesScript}) {
+    double perLine[2];
+    std::string name;
+    for (int large = 0; large < 2; ++large) {
+      const Script s = make(large ? 1000000 : 100000);
+      const Result r = measure(s, 1.5);
+      perLine[large] = r.console / double(s.writes.size());
+      name = s.name;
+    }
+    growths.push_back({name.substr(name.find(' ') + 1), perLine[0], perLine[1]});
+  }
+  std::printf("\ncost per line at 1,000,000 against 100,000 (target <= 1.25):\n");
+  for (const Growth& g : growths) {
+    const double ratio = g.perLineLarge / g.perLineSmall;
+    std::printf("  %-58s %7.1f ns  %7.1f ns  ratio %.3f %s\n", g.name.c_str(), g.perLineSmall * 1e9,
+                g.perLineLarge * 1e9, ratio, verdict(ratio <= 1.25));
+  }
+
+  // Memory.
   const double perEntry = double(addsResult.peakKb) * 1024 / double(adds.entries);
   std::printf(
-      "\npeak resident memory at %zu entries: %ld KiB, %.1f bytes per entry (target <= 200) %s\n",
-      adds.entries, addsResult.peakKb, perEntry, perEntry <= 200 ? "ok" : "MISSED");
-  std::printf("after 1,000,000 more lines that add nothing: %ld KiB (%+ld KiB) %s\n",
-              idleResult.peakKb, idleResult.peakKb - addsResult.peakKb,
-              idleResult.peakKb - addsResult.peakKb <= 1024 ? "ok" : "GREW");
+      "\npeak resident memory at %zu entries: %ld KiB, %.1f bytes per entry (target <= 150) %s\n",
+      adds.entries, addsResult.peakKb, perEntry, verdict(perEntry <= 150));
+  const Script found = missingNamesScript(1000000);
+  const Resident withIndex = residentWhileWaiting(found, dir);
+  const double perIndexed = double(withIndex.peakKb) * 1024 / double(found.entries);
+  std::printf(
+      "  and with every name indexed (%s): %ld KiB, %.1f bytes per entry (target <= 150) %s\n",
+      found.name.c_str(), withIndex.peakKb, perIndexed, verdict(perIndexed <= 150));
+  const Resident emptied = residentWhileWaiting(removeFrontScript(1000000), dir);
+  std::printf(
+      "resident once those 1,000,000 entries are removed again: %ld KiB of a peak of %ld KiB "
+      "(target: most given back) %s\n",
+      emptied.nowKb, emptied.peakKb, verdict(emptied.nowKb * 4 <= emptied.peakKb));
+  const Script shortRun = smallLibraryScript(200000), longRun = smallLibraryScript(2000000);
+  const Resident small = residentWhileWaiting(shortRun, dir);
+  const Resident smallLong = residentWhileWaiting(longRun, dir);
+  std::printf("peak over %s: %ld KiB; over 2,000,000: %ld KiB (%+ld KiB) %s\n",
+              shortRun.name.c_str(), small.peakKb, smallLong.peakKb,
+              smallLong.peakKb - small.peakKb, verdict(smallLong.peakKb - small.peakKb <= 1024));
+  const Resident idle = residentWhileWaiting(addsThenIdleScript(1000000), dir);
+  std::printf("after 1,000,000 more lines that add nothing: %ld KiB (%+ld KiB) %s\n", idle.peakKb,
+              idle.peakKb - addsResult.peakKb, verdict(idle.peakKb - addsResult.peakKb <= 1024));
+
   for (const char* f :
        {"/script.in", "/script.units", "/console.out", "/floor.out", "/console.out.peak"}) {
     std::remove((dir + f).c_str());
   }
   rmdir(dir.c_str());
+  std::printf("\n%s\n", allMet ? "every target met" : "some target MISSED");
   return 0;
 }

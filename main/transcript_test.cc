@@ -9,6 +9,7 @@
 
 #include "console/memory_stream.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/reference_console.h"
 #include "main/console_loop.h"
 #include "mp/fake_clock.h"
 #include "testing/expected_output.h"
@@ -55,6 +56,8 @@ TEST(Transcript, FixturesGiveTheirExactOutput) {
     const std::string input = readFile(file.path());
     const std::string expected = readFile(expectedPath);
     ASSERT_FALSE(expected.empty()) << expectedPath;
+    EXPECT_EQ(reference::consoleOutput(input), expected)
+        << "the reference console, " << file.path();
     for (std::size_t block : {1, 7, 64 * 1024}) {
       Outcome outcome = runSession(input, block);
       EXPECT_EQ(outcome.status, 0) << file.path();
@@ -65,7 +68,7 @@ TEST(Transcript, FixturesGiveTheirExactOutput) {
   EXPECT_GT(checked, 0) << "no transcripts in " << JUKEBOX_TRANSCRIPTS_DIR;
 }
 
-TEST(Transcript, FuzzerInputsRunToTheirEnd) {
+TEST(Transcript, FuzzerInputsGiveTheReferenceConsolesOutput) {
   // The fuzzer's seeds and every input that once found a fault, read as the
   // fuzzer reads them.
   for (const char* dir : {JUKEBOX_FUZZ_DIR "/corpus", JUKEBOX_FUZZ_DIR "/regressions"}) {
@@ -75,7 +78,7 @@ TEST(Transcript, FuzzerInputsRunToTheirEnd) {
       const fuzz::FuzzedSession session = fuzz::decodeFuzzInput(bytes);
       Outcome outcome = runSession(std::string(session.input), session.blockSize);
       EXPECT_EQ(outcome.status, 0) << file.path();
-      EXPECT_TRUE(outcome.output.starts_with(expected::start())) << file.path();
+      EXPECT_EQ(outcome.output, reference::consoleOutput(session.input)) << file.path();
     }
   }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/reference_library.h"
+
 namespace mlib {
 namespace {
 
@@ -203,28 +205,6 @@ TEST(MusicManager, EntriesSurviveTheRemovalOfMostOthers) {
   EXPECT_EQ(lib.Get(10)->Name, "after");
 }
 
-// The plain twin: the entries in a vector, searched from the front.
-class ReferenceLibrary {
- public:
-  std::int64_t Len() const { return static_cast<std::int64_t>(musics.size()); }
-  const MusicEntry* Get(std::int64_t index) const {
-    return index >= 0 && index < Len() ? &musics[static_cast<std::size_t>(index)] : nullptr;
-  }
-  const MusicEntry* Find(std::string_view name) const {
-    for (const MusicEntry& m : musics) {
-      if (m.Name == name) return &m;
-    }
-    return nullptr;
-  }
-  void Add(const MusicEntry& music) { musics.push_back(music); }
-  void Remove(std::int64_t index) {
-    if (index >= 0 && index < Len()) musics.erase(musics.begin() + index);
-  }
-
- private:
-  std::vector<MusicEntry> musics;
-};
-
 // How one random sequence of operations is drawn: the weight of each kind of
 // operation, how many names there are to share, and how long the fields are.
 struct Shape {
@@ -257,7 +237,7 @@ TEST(MusicManager, AgreesWithAPlainVectorThroughLongRandomSequences) {
       return static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n));
     };
     MusicManager lib = NewMusicManager();
-    ReferenceLibrary reference;
+    reference::Library reference;
     const std::vector<int> weights = {shape.add,           shape.removeFront, shape.removeAnywhere,
                                       shape.removeOutside, shape.get,         shape.findPresent,
                                       shape.findAbsent};

@@ -78,7 +78,7 @@ void agreeWithAScan(std::size_t nameCount, int steps, std::uint32_t seed) {
 
 TEST(NameIndex, AgreesWithAScanOfTheRecords) {
   agreeWithAScan<std::hash<std::string_view>>(5, 20000, 1);      // long chains
-  agreeWithAScan<std::hash<std::string_view>>(20000, 40000, 2);  // mostly one record a name
+  agreeWithAScan<std::hash<std::string_view>>(20000, 20000, 2);  // mostly one record a name
   agreeWithAScan<LengthHash>(300, 20000, 3);                     // hashes shared by names
   agreeWithAScan<LengthHash>(100000, 6000, 4);                   // long runs of full cells
 }

@@ -2,7 +2,8 @@
 // C program that reads the same script in 64 KiB blocks and makes exactly
 // the writes the console must make for it (one per prompt and per output
 // line), with no parsing. Runs console and floor alternately, prints the
-// median times, their ratio and the console's peak resident memory.
+// median times, their ratio, how the cost per line grows with the library,
+// and the console's resident memory; every figure beside its target.
 //
 // Usage: jukebox_script_bench [rounds]   (default 9: on a machine whose
 // speed swings between runs, one round's ratio can lie 0.3 from the next)
@@ -446,9 +447,12 @@ int main(int argc, char** argv) {
       perLine[large] = r.console / double(s.writes.size());
       name = s.name;
     }
-    growths.push_back({name.substr(name.find(' ') + 1), perLine[0], perLine[1]});
+    for (std::size_t at; (at = name.find("1,000,000")) != std::string::npos;)
+      name.replace(at, 9, "N");
+    growths.push_back({name, perLine[0], perLine[1]});
   }
-  std::printf("\ncost per line at 1,000,000 against 100,000 (target <= 1.25):\n");
+  std::printf(
+      "\nconsole's cost per line at N = 100,000 and N = 1,000,000 (target: ratio <= 1.25):\n");
   for (const Growth& g : growths) {
     const double ratio = g.perLineLarge / g.perLineSmall;
     std::printf("  %-58s %7.1f ns  %7.1f ns  ratio %.3f %s\n", g.name.c_str(), g.perLineSmall * 1e9,
@@ -458,8 +462,8 @@ int main(int argc, char** argv) {
   // Memory.
   const double perEntry = double(addsResult.peakKb) * 1024 / double(adds.entries);
   std::printf(
-      "\npeak resident memory at %zu entries: %ld KiB, %.1f bytes per entry (target <= 150) %s\n",
-      adds.entries, addsResult.peakKb, perEntry, verdict(perEntry <= 150));
+      "\npeak resident memory at %s entries: %ld KiB, %.1f bytes per entry (target <= 150) %s\n",
+      count(adds.entries).c_str(), addsResult.peakKb, perEntry, verdict(perEntry <= 150));
   const Script found = missingNamesScript(1000000);
   const Resident withIndex = residentWhileWaiting(found, dir);
   const double perIndexed = double(withIndex.peakKb) * 1024 / double(found.entries);

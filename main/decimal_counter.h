@@ -8,8 +8,8 @@ namespace jukebox {
 // A counter from 0 upward with its decimal text kept beside it and raised in
 // place, so that a count shown once per line costs no conversion: the Id of
 // new entries, the numbers of a listing. Copies are independent counters.
-// Kept over std::to_chars: the 1,000,000-add script benchmark runs measurably
-// faster with it (see bench/README.md).
+// Kept over std::to_chars: the list-heavy script benchmark takes 3 to 5 % less
+// time with it (bench/README.md).
 class DecimalCounter {
  public:
   std::int64_t value() const { return value_; }

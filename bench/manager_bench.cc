@@ -126,10 +126,9 @@ BENCHMARK(BM_RemoveAnywhereThenFind)->Apply(sizes)->Unit(benchmark::kMicrosecond
 
 void BM_SplitTokens(benchmark::State& state) {
   const std::string line = "lib add song123456 singer98765 /music/song123456.mp3 MP3";
-  jukebox::TokenSplitter splitter;
   for (auto _ : state) {
-    jukebox::Tokens tokens = splitter.split(line);
-    benchmark::DoNotOptimize(tokens.data());
+    jukebox::Tokens tokens = jukebox::splitTokens(line);
+    benchmark::DoNotOptimize(tokens[5].data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }

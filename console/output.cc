@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <new>
 
 namespace console::detail {
 
@@ -20,11 +21,14 @@ LineBuffer& buffer() {
 
 }  // namespace
 
-char* lineBuffer(std::size_t size) {
+char* lineBuffer(std::size_t size) noexcept {
   LineBuffer& line = buffer();
   if (size > line.capacity) {
-    line.capacity = std::max<std::size_t>(size, 256);
-    line.bytes.reset(new char[line.capacity]);
+    const std::size_t capacity = std::max<std::size_t>(size, 256);
+    char* bytes = new (std::nothrow) char[capacity];
+    if (bytes == nullptr) return nullptr;
+    line.bytes.reset(bytes);
+    line.capacity = capacity;
   }
   return line.bytes.get();
 }
@@ -37,6 +41,11 @@ void releaseLineBuffer() {
 
 char* putNumber(char* at, std::int64_t number) {
   return std::to_chars(at, at + kMaxDigits, number).ptr;
+}
+
+void putPiece(Output& out, std::int64_t number) {
+  char digits[kMaxDigits];
+  out.put(std::string_view(digits, static_cast<std::size_t>(putNumber(digits, number) - digits)));
 }
 
 }  // namespace console::detail

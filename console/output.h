@@ -20,8 +20,9 @@ concept Number = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, 
 // The most bytes a signed 64-bit integer takes in decimal.
 constexpr std::size_t kMaxDigits = 20;
 
-// Room for a line of at least `size` bytes, reused from line to line.
-char* lineBuffer(std::size_t size);
+// Room for a line of at least `size` bytes, reused from line to line, or
+// nullptr when there is no memory for it.
+char* lineBuffer(std::size_t size) noexcept;
 // Gives back the room of a very long line once it has been written.
 void releaseLineBuffer();
 
@@ -35,6 +36,10 @@ inline char* put(char* at, std::string_view text) {
   return at + text.size();
 }
 inline char* put(char* at, std::int64_t number) { return putNumber(at, number); }
+
+// One operand in a put() of its own.
+inline void putPiece(Output& out, std::string_view text) { out.put(text); }
+void putPiece(Output& out, std::int64_t number);
 
 // An operand as a text, or as the integer it is.
 template <class T>
@@ -58,8 +63,19 @@ requires((detail::Text<Operands> ||
   const std::size_t bound =
       (detail::sizeBound(detail::operand(operands)) + ... + 0) + sizeof...(Operands) + 1;
   char* const line = detail::lineBuffer(bound);
-  char* at = line;
   bool first = true;
+  if (line == nullptr) {
+    // No memory for the whole line: the same bytes, in a write per piece.
+    [[maybe_unused]] auto write = [&](const auto& value) {
+      if (!first) out.put(" ");
+      first = false;
+      detail::putPiece(out, detail::operand(value));
+    };
+    (write(operands), ...);
+    out.put("\n");
+    return;
+  }
+  char* at = line;
   [[maybe_unused]] auto append = [&](const auto& value) {
     if (!first) *at++ = ' ';
     first = false;

@@ -44,18 +44,25 @@ inline std::optional<std::int64_t> position(std::string_view text) {
 }
 
 // The whole output of a session over `input`, with plays taking no time.
-inline std::string consoleOutput(std::string_view input) {
+// The line numbered `refused` (from 0), if any, is answered "Out of memory"
+// and not carried out, as when no memory can be had for it.
+inline std::string consoleOutput(std::string_view input,
+                                 std::optional<std::size_t> refused = std::nullopt) {
   std::string out(expected::kBanner);
   Library lib;
   std::int64_t id = 0;
   auto line = [&out](const std::string& text) { out += text + "\n"; };
-  while (true) {
+  for (std::size_t number = 0;; ++number) {
     out += expected::kPrompt;
     if (input.empty()) return out + "\n";
     const std::size_t lf = input.find('\n');
     std::string text(input.substr(0, lf));
     input = lf == std::string_view::npos ? std::string_view() : input.substr(lf + 1);
     if (lf != std::string_view::npos && text.ends_with('\r')) text.pop_back();
+    if (number == refused) {
+      line("Out of memory");
+      continue;
+    }
     if (text == "q" || text == "e") return out;
     const std::vector<std::string> w = splitAtSpaces(text);
     if (w[0] == "lib") {

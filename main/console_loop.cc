@@ -1,5 +1,7 @@
 #include "main/console_loop.h"
 
+#include <new>
+
 #include "console/output.h"
 #include "main/lib_commands.h"
 #include "main/line_reader.h"
@@ -27,7 +29,9 @@ namespace {
 
 bool isQuitWord(std::string_view line) { return line == "q" || line == "e"; }
 
-void dispatch(Session& session, Tokens tokens) {
+constexpr std::string_view kOutOfMemory = "Out of memory";
+
+void dispatch(Session& session, const Tokens& tokens) {
   std::string_view command = tokens[0];
   if (command == "lib") {
     handleLibCommands(session, tokens);
@@ -45,7 +49,6 @@ int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
   Session session(out, clock);
   LineReader reader(in);
   std::string_view line;
-  TokenSplitter splitter;
   while (!out.failed()) {
     writeText(out, kPrompt);
     if (out.failed()) break;
@@ -55,11 +58,21 @@ int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
       case LineReader::Status::End:
         writeLine(out);  // ends the prompt line, as the Enter of a quit word would
         return out.failed() ? 1 : 0;
+      case LineReader::Status::TooLong:
+        writeLine(out, kOutOfMemory);
+        continue;
       case LineReader::Status::Line:
         break;
     }
     if (isQuitWord(line)) return 0;
-    dispatch(session, splitter.split(line));
+    try {
+      dispatch(session, splitTokens(line));
+    } catch (const std::bad_alloc&) {
+      // The command changed nothing: every operation on the library either
+      // completes or leaves it as it was, and replies are written only once
+      // a command's memory has been had.
+      writeLine(out, kOutOfMemory);
+    }
   }
   return 1;
 }

@@ -15,6 +15,8 @@ extern const std::string_view kPrompt;
 // Runs the console over `in` and `out`: the banner, then prompt, read and
 // carry out one command line after another until a line that is exactly "q"
 // or "e", or the end of the input (answered with one LF).
+// A command, or a line, for which no memory can be had is not carried out,
+// changes nothing and is answered with the line "Out of memory".
 // Plays are paced by `clock`.
 // Returns the exit status: 0 on a quit word or at the end of the input, 1
 // when the input cannot be read or the output cannot be written.

@@ -12,16 +12,14 @@ constexpr std::string_view kAddUsage = "USAGE: lib add <name><artist><source><ty
 constexpr std::string_view kRemoveUsage = "USAGE: lib remove <name>";
 
 void listMusic(Session& session) {
-  const mlib::MusicManager& lib = session.lib;
   DecimalCounter number;  // the position counted from 1
-  for (std::int64_t i = 0; i < lib.Len(); ++i) {
+  session.lib.ForEach([&](const mlib::MusicEntryView& music) {
     number.advance();
-    const mlib::MusicEntryView music = *lib.Get(i);
     writeLine(session.out, number.text(), ":", music.Name, music.Artist, music.Source, music.Type);
-  }
+  });
 }
 
-void addMusic(Session& session, Tokens tokens) {
+void addMusic(Session& session, const Tokens& tokens) {
   // The counter is raised only once the entry is in: an add that fails
   // leaves the next entry the Id it would have had.
   DecimalCounter next = session.id;
@@ -42,7 +40,7 @@ void removeMusic(Session& session, std::string_view positionText) {
 
 }  // namespace
 
-void handleLibCommands(Session& session, Tokens tokens) {
+void handleLibCommands(Session& session, const Tokens& tokens) {
   // A line of the word lib alone is answered like an empty sub-command.
   std::string_view sub = tokens.size() > 1 ? tokens[1] : std::string_view();
   if (sub == "list") {

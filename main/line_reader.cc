@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace jukebox {
 
@@ -20,22 +21,41 @@ LineReader::Status LineReader::next(std::string_view& line) {
       if (length > 0 && base[stop - 1] == '\r') --length;
       line = std::string_view(base + begin_, length);
       begin_ = scanned_ = stop + 1;
+      if (dropping_) {
+        dropping_ = false;
+        return Status::TooLong;
+      }
       return Status::Line;
     }
     scanned_ = end_;
     if (exhausted_) {
-      if (begin_ == end_) return Status::End;
+      if (begin_ == end_ && !dropping_) return Status::End;
       line = std::string_view(base + begin_, end_ - begin_);
       begin_ = end_;
+      if (dropping_) {
+        dropping_ = false;
+        return Status::TooLong;
+      }
       return Status::Line;
     }
-    makeRoom();
+    if (dropping_) {
+      dropLine();
+    } else {
+      try {
+        makeRoom();
+      } catch (const std::bad_alloc&) {
+        dropping_ = true;
+        dropLine();
+      }
+    }
     std::ptrdiff_t got = in_.read(buffer_.get() + end_, capacity_ - end_);
     if (got < 0) return Status::Error;
     if (got == 0) exhausted_ = true;
     end_ += static_cast<std::size_t>(got);
   }
 }
+
+void LineReader::dropLine() { begin_ = scanned_ = end_ = 0; }
 
 // Leaves at least one block of free space after the unread bytes, moving them
 // to the front of the buffer, and growing it only while one line outgrows it.

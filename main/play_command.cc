@@ -5,7 +5,7 @@
 
 namespace jukebox {
 
-void handlePlayCommand(Session& session, Tokens tokens) {
+void handlePlayCommand(Session& session, const Tokens& tokens) {
   if (tokens.size() != 2) {
     console::writeLine(session.out, "USAGE: play <name>");
     return;

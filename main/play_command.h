@@ -9,6 +9,6 @@ namespace jukebox {
 // first entry of that name and returns when the play has ended; a wrong
 // number of words, a name no entry bears and an unsupported type are each
 // answered with one line.
-void handlePlayCommand(Session& session, Tokens tokens);
+void handlePlayCommand(Session& session, const Tokens& tokens);
 
 }  // namespace jukebox

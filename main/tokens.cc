@@ -1,30 +1,27 @@
 #include "main/tokens.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace jukebox {
 
-Tokens TokenSplitter::split(std::string_view line) {
-  // A line of many tokens leaves its room behind only while it is the last.
-  if (tokens_.capacity() > 1024 && line.size() < 1024)
-    std::vector<std::string_view>().swap(tokens_);
-  tokens_.clear();
+Tokens splitTokens(std::string_view line) {
+  Tokens tokens;
   const char* start = line.data();
   const char* const end = start + line.size();
-  while (const void* space = std::memchr(start, ' ', static_cast<std::size_t>(end - start))) {
+  while (tokens.count_ + 1 < Tokens::kKept) {
+    const void* space = std::memchr(start, ' ', static_cast<std::size_t>(end - start));
+    if (space == nullptr) break;
     const char* at = static_cast<const char*>(space);
-    tokens_.emplace_back(start, static_cast<std::size_t>(at - start));
+    tokens.kept_[tokens.count_++] = std::string_view(start, static_cast<std::size_t>(at - start));
     start = at + 1;
   }
-  tokens_.emplace_back(start, static_cast<std::size_t>(end - start));
-  return tokens_;
-}
-
-std::vector<std::string_view> splitTokens(std::string_view line) {
-  TokenSplitter splitter;
-  Tokens tokens = splitter.split(line);
-  return {tokens.begin(), tokens.end()};
+  // The last word kept runs to the next space; the rest are only counted.
+  const char* stop = std::find(start, end, ' ');
+  tokens.kept_[tokens.count_++] = std::string_view(start, static_cast<std::size_t>(stop - start));
+  tokens.count_ += static_cast<std::size_t>(std::count(stop, end, ' '));
+  return tokens;
 }
 
 std::optional<std::int64_t> parsePosition(std::string_view text) {

@@ -1,34 +1,37 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
-#include <vector>
 
 namespace jukebox {
 
-// The words of one command line, token 0 being the command word.
-using Tokens = std::span<const std::string_view>;
-
-// Splits command lines into tokens: each line at every space (0x20), and only
-// there. A line with k spaces has k+1 tokens; neighbouring, leading and
-// trailing spaces give empty tokens, and an empty line gives one empty token.
-//
-// The room for the tokens is kept from line to line, so that splitting a
-// usual line allocates nothing.
-class TokenSplitter {
+// The words of one command line, token 0 being the command word: how many
+// there are, and the first kKept of them, which are all that any command
+// looks at. The words view the bytes of the line.
+class Tokens {
  public:
-  // The tokens of `line`. They refer to the bytes of `line`, and the span to
-  // this splitter's room: both stay valid until the next split.
-  Tokens split(std::string_view line);
+  static constexpr std::size_t kKept = 7;
+
+  // The number of words; at least 1.
+  std::size_t size() const { return count_; }
+  // Word `i`. REQUIRES: i < size() and i < kKept.
+  std::string_view operator[](std::size_t i) const { return kept_[i]; }
 
  private:
-  std::vector<std::string_view> tokens_;
+  friend Tokens splitTokens(std::string_view line);
+
+  std::array<std::string_view, kKept> kept_{};
+  std::size_t count_ = 0;
 };
 
-// The tokens of `line`, as an owning list of views into `line`.
-std::vector<std::string_view> splitTokens(std::string_view line);
+// Splits `line` at every space (0x20), and only there. A line with k spaces
+// has k+1 tokens; neighbouring, leading and trailing spaces give empty
+// tokens, and an empty line gives one empty token. Allocates nothing,
+// however many words the line has.
+Tokens splitTokens(std::string_view line);
 
 // Reads a position typed by the user: at most one leading "+" or "-", then
 // one or more decimal digits, and nothing else. A number beyond the signed

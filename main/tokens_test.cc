@@ -9,30 +9,44 @@
 namespace jukebox {
 namespace {
 
+// The words of `tokens`: as many as it keeps.
+std::vector<std::string> kept(const Tokens& tokens) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < tokens.size() && i < Tokens::kKept; ++i)
+    words.emplace_back(tokens[i]);
+  return words;
+}
+
 TEST(SplitTokens, SplitsAtEverySpaceAndNowhereElse) {
-  using Tokens = std::vector<std::string_view>;
+  using Words = std::vector<std::string>;
   struct Case {
     std::string_view line;
-    Tokens tokens;
+    Words words;
+    std::size_t count;
   } cases[] = {
-      {"", {""}},
-      {"lib", {"lib"}},
-      {"lib list", {"lib", "list"}},
-      {" ", {"", ""}},
-      {"q ", {"q", ""}},
-      {" q", {"", "q"}},
-      {"lib add  a b c", {"lib", "add", "", "a", "b", "c"}},
-      {"a\tb\rc", {"a\tb\rc"}},
-      {"  ", {"", "", ""}},
-      {std::string_view("x\0 y", 4), {std::string_view("x\0", 2), "y"}},
+      {"", {""}, 1},
+      {"lib", {"lib"}, 1},
+      {"lib list", {"lib", "list"}, 2},
+      {" ", {"", ""}, 2},
+      {"q ", {"q", ""}, 2},
+      {" q", {"", "q"}, 2},
+      {"lib add  a b c", {"lib", "add", "", "a", "b", "c"}, 6},
+      {"a\tb\rc", {"a\tb\rc"}, 1},
+      {"  ", {"", "", ""}, 3},
+      {std::string_view("x\0 y", 4), {std::string("x\0", 2), "y"}, 2},
+      {"1 2 3 4 5 6 7", {"1", "2", "3", "4", "5", "6", "7"}, 7},
+      {"1 2 3 4 5 6 7 8 9", {"1", "2", "3", "4", "5", "6", "7"}, 9},
+      {"1 2 3 4 5 6 seven   ", {"1", "2", "3", "4", "5", "6", "seven"}, 10},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(splitTokens(c.line), c.tokens) << "'" << c.line << "'";
+    const Tokens tokens = splitTokens(c.line);
+    EXPECT_EQ(kept(tokens), c.words) << "'" << c.line << "'";
+    EXPECT_EQ(tokens.size(), c.count) << "'" << c.line << "'";
   }
 }
 
 // Splitting one byte at a time, the plainest way: what the splitter must agree
-// with, whatever blocks it looks at the line in.
+// with.
 std::vector<std::string> splitBytewise(std::string_view line) {
   std::vector<std::string> tokens(1);
   for (char c : line) {
@@ -45,10 +59,7 @@ std::vector<std::string> splitBytewise(std::string_view line) {
   return tokens;
 }
 
-TEST(TokenSplitter, AgreesWithABytewiseSplitAcrossBlockBoundaries) {
-  // One splitter for all lines: its room is reused, grown for the line of
-  // 5,000 spaces, and given back for the lines after it.
-  TokenSplitter splitter;
+TEST(SplitTokens, AgreesWithABytewiseSplit) {
   std::vector<std::string> lines;
   for (std::size_t length = 0; length <= 70; ++length) {
     for (std::size_t every : {1, 2, 3, 7, 16, 17}) {
@@ -59,17 +70,14 @@ TEST(TokenSplitter, AgreesWithABytewiseSplitAcrossBlockBoundaries) {
       }
     }
   }
-  lines.push_back(std::string(5000, ' '));
-  lines.push_back("lib add a b c d");
+  lines.push_back(std::string(100000, ' '));
   lines.push_back(std::string(3000, 'y') + " " + std::string(3000, 'z'));
-  lines.push_back("q");
   for (const std::string& line : lines) {
-    Tokens tokens = splitter.split(line);
-    ASSERT_EQ(std::vector<std::string>(tokens.begin(), tokens.end()), splitBytewise(line))
-        << "'" << line << "'";
-    for (std::string_view t : tokens) {
-      ASSERT_TRUE(t.data() >= line.data() && t.data() + t.size() <= line.data() + line.size());
-    }
+    const Tokens tokens = splitTokens(line);
+    std::vector<std::string> plain = splitBytewise(line);
+    ASSERT_EQ(tokens.size(), plain.size()) << "'" << line << "'";
+    plain.resize(std::min(plain.size(), Tokens::kKept));
+    ASSERT_EQ(kept(tokens), plain) << "'" << line << "'";
   }
 }
 

@@ -1,12 +1,18 @@
 #include "mlib/arena.h"
 
+#include <new>
+
 namespace mlib {
 
 void* Arena::allocate(std::size_t size) {
   size = (size + kAlignment - 1) / kAlignment * kAlignment;
   if (size > kBlockSize / 4) return addBlock(size);
   if (size > left_) {
-    next_ = addBlock(kBlockSize);
+    try {
+      next_ = addBlock(kBlockSize);
+    } catch (const std::bad_alloc&) {
+      return addBlock(size);  // no memory for a whole block: one of just this range
+    }
     left_ = kBlockSize;
   }
   std::byte* range = next_;

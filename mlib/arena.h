@@ -23,8 +23,9 @@ class Arena {
   Arena(Arena&&) noexcept = default;
   Arena& operator=(Arena&&) noexcept = default;
 
-  // `size` bytes, aligned to kAlignment. A range above a quarter of a block
-  // gets a block of its own. Throws std::bad_alloc, the arena unchanged.
+  // `size` bytes, aligned to kAlignment. A range above a quarter of a block,
+  // or one for which no whole block can be had, gets a block of its own.
+  // Throws std::bad_alloc, the arena unchanged.
   void* allocate(std::size_t size);
 
   // The bytes of all blocks held, used or not.

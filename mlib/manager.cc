@@ -1,6 +1,5 @@
 #include "mlib/manager.h"
 
-#include <cstring>
 #include <new>
 
 namespace mlib {
@@ -13,8 +12,18 @@ std::optional<MusicEntryView> MusicManager::Get(std::int64_t index) const {
 }
 
 std::optional<MusicEntry> MusicManager::Find(std::string_view name) {
-  indexNewEntries();
+  try {
+    indexNewEntries();
+  } catch (const std::bad_alloc&) {
+    // No memory to index the newest entries: they are searched one by one.
+  }
   const Record* found = names.first(name);
+  if (found == nullptr && unindexed > 0) {
+    // Every entry not indexed lies after every indexed one.
+    musics.forEach(musics.size() - unindexed, [&](const Record* record) {
+      if (found == nullptr && record->fields().Name == name) found = record;
+    });
+  }
   if (found == nullptr) return std::nullopt;
   return found->fields().copy();
 }

@@ -17,7 +17,7 @@ namespace mlib {
 // neither Name nor Id has to be unique.
 //
 // Costs, in the number n of entries: Len O(1); Add amortized O(1); Get
-// O(log n); Remove O(log n) amortized, plus moving at most 512 positions;
+// O(log n); ForEach O(n); Remove O(log n) amortized, plus moving at most 512 positions;
 // Find O(1) expected and amortized, plus the length of the name. Memory is
 // proportional to the entries held: the space of removed entries is taken
 // back once they fill half of it.
@@ -41,10 +41,18 @@ class MusicManager {
   // below Len(). The view stays valid only until the list is next changed.
   std::optional<MusicEntryView> Get(std::int64_t index) const;
 
+  // Calls visit(entry), with a view as Get gives it, for each entry in order
+  // of position: O(n) in all. `visit` must not change the list.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    musics.forEach(0, [&visit](const Record* record) { visit(record->fields()); });
+  }
+
   // A copy of the entry at the lowest position whose Name equals `name` byte
   // for byte (no case folding, no trimming), or no entry. Changing the copy
   // changes nothing in the library. Not const: it brings the index of names
-  // up to date with the entries added since its last call.
+  // up to date with the entries added since its last call (when memory for
+  // that runs out, it looks through those entries one by one instead).
   std::optional<MusicEntry> Find(std::string_view name);
 
   // Appends a copy of `music` at the end; earlier entries keep their

@@ -17,24 +17,29 @@ namespace console {
 namespace {
 
 #ifdef _WIN32
-using Count = int;
 constexpr std::size_t kMaxTransfer = INT_MAX;
-Count systemWrite(int fd, const char* bytes, std::size_t size) {
-  return _write(fd, bytes, static_cast<unsigned>(size));
+std::ptrdiff_t systemWrite(int fd, const char* bytes, std::size_t size) {
+  return _write(fd, bytes, static_cast<unsigned>(std::min(size, kMaxTransfer)));
 }
-Count systemRead(int fd, char* buffer, std::size_t capacity) {
-  return _read(fd, buffer, static_cast<unsigned>(capacity));
+std::ptrdiff_t systemRead(int fd, char* buffer, std::size_t capacity) {
+  return _read(fd, buffer, static_cast<unsigned>(std::min(capacity, kMaxTransfer)));
 }
 #else
-using Count = ssize_t;
 constexpr std::size_t kMaxTransfer = SSIZE_MAX;
-Count systemWrite(int fd, const char* bytes, std::size_t size) { return ::write(fd, bytes, size); }
-Count systemRead(int fd, char* buffer, std::size_t capacity) {
-  return ::read(fd, buffer, capacity);
+std::ptrdiff_t systemWrite(int fd, const char* bytes, std::size_t size) {
+  return ::write(fd, bytes, std::min(size, kMaxTransfer));
+}
+std::ptrdiff_t systemRead(int fd, char* buffer, std::size_t capacity) {
+  return ::read(fd, buffer, std::min(capacity, kMaxTransfer));
 }
 #endif
 
 }  // namespace
+
+const SystemCalls& platformCalls() {
+  static constexpr SystemCalls calls{systemWrite, systemRead};
+  return calls;
+}
 
 void useBinaryStdio() {
 #ifdef _WIN32
@@ -45,8 +50,7 @@ void useBinaryStdio() {
 
 void FdOutput::put(std::string_view bytes) {
   while (!failed_ && !bytes.empty()) {
-    Count written = systemWrite(fd_, bytes.data(), std::min(bytes.size(), kMaxTransfer));
-    if (written > 0 && static_cast<std::size_t>(written) == bytes.size()) return;  // all at once
+    const std::ptrdiff_t written = calls_.write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failed_ = true;
@@ -58,7 +62,7 @@ void FdOutput::put(std::string_view bytes) {
 
 std::ptrdiff_t FdInput::read(char* buffer, std::size_t capacity) {
   for (;;) {
-    Count got = systemRead(fd_, buffer, std::min(capacity, kMaxTransfer));
+    const std::ptrdiff_t got = calls_.read(fd_, buffer, capacity);
     if (got < 0 && errno == EINTR) continue;
     return got < 0 ? -1 : static_cast<std::ptrdiff_t>(got);
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +45,10 @@ inline std::optional<std::int64_t> position(std::string_view text) {
 }
 
 // The whole output of a session over `input`, with plays taking no time.
-// The line numbered `refused` (from 0), if any, is answered "Out of memory"
-// and not carried out, as when no memory can be had for it.
+// The lines numbered in `refused` (from 0) are answered "Out of memory" and
+// not carried out, as when no memory can be had for them.
 inline std::string consoleOutput(std::string_view input,
-                                 std::optional<std::size_t> refused = std::nullopt) {
+                                 const std::set<std::size_t>& refused = {}) {
   std::string out(expected::kBanner);
   Library lib;
   std::int64_t id = 0;
@@ -59,7 +60,7 @@ inline std::string consoleOutput(std::string_view input,
     std::string text(input.substr(0, lf));
     input = lf == std::string_view::npos ? std::string_view() : input.substr(lf + 1);
     if (lf != std::string_view::npos && text.ends_with('\r')) text.pop_back();
-    if (number == refused) {
+    if (refused.contains(number)) {
       line("Out of memory");
       continue;
     }

@@ -69,10 +69,15 @@ void LineReader::makeRoom() {
   } else if (capacity > 2 * blockSize_ && needed <= 2 * blockSize_) {
     capacity = 2 * blockSize_;
   }
-  if (capacity != capacity_) {
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    std::memcpy(bigger.get(), buffer_.get() + begin_, pending);
-    buffer_ = std::move(bigger);
+  std::unique_ptr<char[]> resized;
+  if (capacity > capacity_) {
+    resized.reset(new char[capacity]);
+  } else if (capacity < capacity_) {
+    resized.reset(new (std::nothrow) char[capacity]);  // without it, the big buffer serves on
+  }
+  if (resized) {
+    std::memcpy(resized.get(), buffer_.get() + begin_, pending);
+    buffer_ = std::move(resized);
     capacity_ = capacity;
   } else if (capacity_ - end_ < blockSize_) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, pending);

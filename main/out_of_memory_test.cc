@@ -79,7 +79,7 @@ Tally failEachAllocationOf(const std::string& input) {
       EXPECT_EQ(out.text, normal);
     } else {
       ++tally.refused;
-      EXPECT_EQ(out.text, reference::consoleOutput(input, promptsBefore(out.text, refusal)));
+      EXPECT_EQ(out.text, reference::consoleOutput(input, {promptsBefore(out.text, refusal)}));
     }
     if (!failed || ::testing::Test::HasFailure()) break;
     tally.allocations = k;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "fuzz/reference_console.h"
 #include "testing/child_process.h"
 #include "testing/expected_output.h"
 
@@ -183,3 +184,36 @@ TEST(Program, EndsAtOnceWithStatusOneWhenTheInputCannotBeRead) {
 }
 
 }  // namespace
+
+TEST(Program, KeepsItsLibraryWhenMemoryRunsOut) {
+#ifdef JUKEBOX_SANITIZE
+  GTEST_SKIP() << "a sanitizer's runtime cannot start under a limit on its address space";
+#endif
+  // Ten small entries, then entries of 300 KiB until the 64 MiB the program
+  // may map run out; then removals, a play, another add and a listing.
+  std::string input;
+  for (int i = 0; i < 10; ++i) input += "lib add s" + std::to_string(i) + " a /s ogg\n";
+  const std::string artist(300 << 10, 'a');
+  for (int i = 10; i < 400; ++i)
+    input += "lib add s" + std::to_string(i) + " " + artist + " /s ogg\n";
+  input +=
+      "lib remove 0\nlib remove 0\nlib remove 0\nplay s3\nlib add tiny a /t MP3\nlib list\nq\n";
+  ChildProcess child(JUKEBOX_PROGRAM, ChildProcess::kPipe, ChildProcess::kPipe, 64 << 20);
+  child.feed(input);
+  const std::string output = child.readAllOutput(milliseconds(60000));
+  EXPECT_EQ(child.readAllErrors(), "");
+  EXPECT_EQ(child.wait(), 0);
+  // Each line's reply is what lies between its prompt and the next.
+  std::set<std::size_t> refused;
+  std::size_t line = 0;
+  for (std::size_t at = output.find(kP); at != std::string::npos; ++line) {
+    const std::size_t next = output.find(kP, at + kP.size());
+    if (output.compare(at + kP.size(), next - at - kP.size(), "Out of memory\n") == 0)
+      refused.insert(line);
+    at = next;
+  }
+  ASSERT_FALSE(refused.empty()) << "memory did not run out";
+  EXPECT_LT(*refused.rbegin(), 400u) << "only adds of 300 KiB are refused";
+  EXPECT_GT(*refused.begin(), 20u) << "many big entries fit first";
+  EXPECT_EQ(output, reference::consoleOutput(input, refused));
+}

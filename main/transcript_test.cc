@@ -2,11 +2,15 @@
 // bytes, banner and prompts included, must come out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "console/fd_stream.h"
 #include "console/memory_stream.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/reference_console.h"
@@ -66,6 +70,49 @@ TEST(Transcript, FixturesGiveTheirExactOutput) {
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no transcripts in " << JUKEBOX_TRANSCRIPTS_DIR;
+}
+
+// System calls that move a few bytes at a time and are interrupted by a
+// signal every so often: read hands out at most 2 bytes and fails with EINTR
+// every third call, write takes at most 3 and fails every fourth.
+struct Trickle {
+  static inline std::string input, output;
+  static inline std::size_t readAt = 0, reads = 0, writes = 0;
+
+  static std::ptrdiff_t read(int, char* buffer, std::size_t capacity) {
+    if (++reads % 3 == 0) return interrupted();
+    const std::size_t n = std::min({capacity, std::size_t{2}, input.size() - readAt});
+    std::memcpy(buffer, input.data() + readAt, n);
+    readAt += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  static std::ptrdiff_t write(int, const char* bytes, std::size_t size) {
+    if (++writes % 4 == 0) return interrupted();
+    const std::size_t n = std::min(size, std::size_t{3});
+    output.append(bytes, n);
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  static std::ptrdiff_t interrupted() {
+    errno = EINTR;
+    return -1;
+  }
+};
+
+TEST(Transcript, ShortWritesAndInterruptedCallsLoseAndDoubleNothing) {
+  const console::SystemCalls trickle{Trickle::write, Trickle::read};
+  for (const fs::directory_entry& file : fs::directory_iterator(JUKEBOX_TRANSCRIPTS_DIR)) {
+    if (file.path().extension() != ".in") continue;
+    fs::path expectedPath = file.path();
+    expectedPath.replace_extension(".out");
+    Trickle::input = readFile(file.path());
+    Trickle::output.clear();
+    Trickle::readAt = 0;
+    console::FdInput in(0, trickle);
+    console::FdOutput out(1, trickle);
+    mp::FakeClock clock;
+    EXPECT_EQ(runConsole(in, out, clock), 0) << file.path();
+    EXPECT_EQ(Trickle::output, readFile(expectedPath)) << file.path();
+  }
 }
 
 TEST(Transcript, FuzzerInputsGiveTheReferenceConsolesOutput) {

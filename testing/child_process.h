@@ -6,6 +6,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,10 @@ class ChildProcess {
   static constexpr int kPipe = -2;
   static constexpr int kClosed = -1;
 
-  explicit ChildProcess(const char* program, int stdinFd = kPipe, int stdoutFd = kPipe) {
+  // With an `addressSpace` other than 0, the child may map at most that many
+  // bytes (RLIMIT_AS).
+  explicit ChildProcess(const char* program, int stdinFd = kPipe, int stdoutFd = kPipe,
+                        std::size_t addressSpace = 0) {
     // A write to a child that has gone must fail here, not end this process.
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
@@ -42,6 +46,10 @@ class ChildProcess {
       bind(stdoutFd, out[1], 1);
       dup2(err[1], 2);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      if (addressSpace != 0) {
+        const rlimit limit{addressSpace, addressSpace};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+      }
       execl(program, program, static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -1,11 +1,71 @@
 #include "mp/clock.h"
 
-#include <thread>
+#ifdef _WIN32
+#include <timeapi.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <ctime>
+
+#include "console/interrupt.h"
+#endif
 
 namespace mp {
 
 Clock::time_point SteadyClock::now() { return std::chrono::steady_clock::now(); }
 
-void SteadyClock::sleepUntil(time_point deadline) { std::this_thread::sleep_until(deadline); }
+#ifdef _WIN32
+
+namespace {
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// A waitable timer that keeps to about a millisecond (Windows 10 1803 and
+// later), or nullptr where the system refuses that flag.
+HANDLE highResolutionTimer() {
+  static const HANDLE timer = CreateWaitableTimerExW(
+      nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+  return timer;
+}
+
+}  // namespace
+
+bool SteadyClock::sleepUntil(time_point deadline) {
+  const auto left = deadline - now();
+  if (left <= std::chrono::nanoseconds::zero()) return true;
+  if (HANDLE timer = highResolutionTimer()) {
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100);  // relative
+    if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
+        WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0)
+      return true;
+  }
+  // The system's timer at its finest for the length of this wait.
+  timeBeginPeriod(1);
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now()).count();
+  if (ms > 0) Sleep(static_cast<DWORD>(ms));
+  timeEndPeriod(1);
+  return true;
+}
+
+#else
+
+bool SteadyClock::sleepUntil(time_point deadline) {
+  // The steady clock is CLOCK_MONOTONIC on Linux.
+  const auto since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(since.count() / 1000000000);
+  until.tv_nsec = static_cast<long>(since.count() % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    if (console::takeInterrupt()) return false;
+  }
+  return true;
+}
+
+#endif
 
 }  // namespace mp

@@ -13,15 +13,19 @@ class Clock {
   virtual ~Clock() = default;
 
   virtual time_point now() = 0;
-  // Returns at `deadline` or soon after; at once when it has passed.
-  virtual void sleepUntil(time_point deadline) = 0;
+  // Returns at `deadline` or soon after, and at once when it has passed:
+  // true. Returns false, possibly earlier, when the user asked to stop
+  // (Ctrl-C at a terminal).
+  virtual bool sleepUntil(time_point deadline) = 0;
 };
 
-// The real steady clock and a real sleep.
+// The real steady clock and a real sleep. On Windows a sleep ends within
+// about a millisecond of its deadline (a high-resolution timer), not the
+// system's default 15.6 ms.
 class SteadyClock final : public Clock {
  public:
   time_point now() override;
-  void sleepUntil(time_point deadline) override;
+  bool sleepUntil(time_point deadline) override;
 };
 
 }  // namespace mp

@@ -14,12 +14,15 @@ class FakeClock final : public Clock {
   explicit FakeClock(std::chrono::nanoseconds oversleep = {}) : oversleep_(oversleep) {}
 
   time_point now() override { return now_; }
-  void sleepUntil(time_point deadline) override {
+  bool sleepUntil(time_point deadline) override {
     deadlines.push_back(deadline);
+    if (stopAt != 0 && deadlines.size() == stopAt) return false;
     if (deadline > now_) now_ = deadline + oversleep_;
+    return true;
   }
 
   std::vector<time_point> deadlines;
+  std::size_t stopAt = 0;  // the sleep (from 1) that is stopped, as by Ctrl-C; 0: none
 
  private:
   time_point now_{std::chrono::hours(1)};

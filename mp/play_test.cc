@@ -113,6 +113,25 @@ TEST(Play, EveryPlayStartsItsCountAfresh) {
   EXPECT_EQ(clock.deadlines[19], secondStart + milliseconds(1000));
 }
 
+TEST(Play, StoppedWaitEndsTheRowOfDotsAndNothingFollows) {
+  struct Case {
+    std::size_t stopAt;
+    std::string output;
+  } cases[] = {
+      {1, "Playing MP3 music /s\n\n"},
+      {4, "Playing MP3 music /s\n...\n"},
+      {10, "Playing MP3 music /s\n.........\n"},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    clock.stopAt = c.stopAt;
+    console::StringOutput out;
+    Play("/s", "MP3", out, clock);
+    EXPECT_EQ(out.text(), c.output) << c.stopAt;
+    EXPECT_EQ(clock.deadlines.size(), c.stopAt) << "no wait after the stopped one";
+  }
+}
+
 TEST(Play, StopsOnceTheOutputHasFailed) {
   class FailingOutput final : public console::Output {
    public:

@@ -17,7 +17,10 @@ void PacedPlayer::Play(std::string_view source) {
   progress = 0;
   for (std::int64_t step = 1; progress < 100; ++step) {
     if (out_.failed()) return;
-    clock_.sleepUntil(start + step * kStep);
+    if (!clock_.sleepUntil(start + step * kStep)) {
+      console::writeLine(out_);  // stopped: the row of dots ends, and nothing follows it
+      return;
+    }
     console::writeText(out_, ".");
     progress += kStepShare;
   }

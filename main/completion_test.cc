@@ -1,0 +1,47 @@
+#include "main/completion.h"
+
+#include <gtest/gtest.h>
+
+namespace jukebox {
+namespace {
+
+TEST(Complete, CompletesTheWordBeingTyped) {
+  mlib::MusicManager lib = mlib::NewMusicManager();
+  for (const char* name : {"song1", "song2", "song1", "solo", "other", ""})
+    lib.Add(mlib::MusicEntry{"1", name, "a", "s", "MP3"});
+  struct Case {
+    std::string_view typed;
+    Completion completion;
+  } cases[] = {
+      {"", {"", {"lib", "play"}}},
+      {"p", {"play ", {}}},
+      {"pl", {"play ", {}}},
+      {"li", {"lib ", {}}},
+      {"lib", {" ", {}}},
+      {"x", {}},
+      {"lib ", {"", {"list", "add", "remove"}}},
+      {"lib l", {"list ", {}}},
+      {"lib r", {"remove ", {}}},
+      {"lib list ", {}},
+      {"play so", {"", {"song1", "song2", "solo"}}},
+      {"play son", {"g", {"song1", "song2"}}},
+      {"play song2", {"", {}}},
+      {"play song2x", {}},
+      {"play o", {"other", {}}},
+      {"play ", {"", {"song1", "song2", "solo", "other", ""}}},
+      {"play song1 ", {}},
+      {"lib add a b c ", {}},
+      {"lib add a b c d ", {"", {"MP3", "WMA"}}},
+      {"lib add a b c d M", {"MP3", {}}},
+      {"lib add a b c d W", {"WMA", {}}},
+      {"lib add a b c d e ", {}},
+      {"lib add  b c ", {"", {"MP3", "WMA"}}},  // an empty name is a word too
+      {"LIB a", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(complete(c.typed, lib), c.completion) << "'" << c.typed << "'";
+  }
+}
+
+}  // namespace
+}  // namespace jukebox

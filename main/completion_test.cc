@@ -6,6 +6,7 @@ namespace jukebox {
 namespace {
 
 TEST(Complete, CompletesTheWordBeingTyped) {
+  // Each row: the text before the cursor, what Tab inserts, what it lists.
   mlib::MusicManager lib = mlib::NewMusicManager();
   for (const char* name : {"song1", "song2", "song1", "solo", "other", ""})
     lib.Add(mlib::MusicEntry{"1", name, "a", "s", "MP3"});
@@ -14,26 +15,26 @@ TEST(Complete, CompletesTheWordBeingTyped) {
     Completion completion;
   } cases[] = {
       {"", {"", {"lib", "play"}}},
-      {"p", {"play ", {}}},
-      {"pl", {"play ", {}}},
-      {"li", {"lib ", {}}},
+      {"p", {"lay ", {}}},
+      {"pl", {"ay ", {}}},
+      {"li", {"b ", {}}},
       {"lib", {" ", {}}},
       {"x", {}},
       {"lib ", {"", {"list", "add", "remove"}}},
-      {"lib l", {"list ", {}}},
-      {"lib r", {"remove ", {}}},
+      {"lib l", {"ist ", {}}},
+      {"lib r", {"emove ", {}}},
       {"lib list ", {}},
       {"play so", {"", {"song1", "song2", "solo"}}},
       {"play son", {"g", {"song1", "song2"}}},
       {"play song2", {"", {}}},
       {"play song2x", {}},
-      {"play o", {"other", {}}},
+      {"play o", {"ther", {}}},
       {"play ", {"", {"song1", "song2", "solo", "other", ""}}},
       {"play song1 ", {}},
       {"lib add a b c ", {}},
       {"lib add a b c d ", {"", {"MP3", "WMA"}}},
-      {"lib add a b c d M", {"MP3", {}}},
-      {"lib add a b c d W", {"WMA", {}}},
+      {"lib add a b c d M", {"P3", {}}},
+      {"lib add a b c d W", {"MA", {}}},
       {"lib add a b c d e ", {}},
       {"lib add  b c ", {"", {"MP3", "WMA"}}},  // an empty name is a word too
       {"LIB a", {}},

@@ -42,26 +42,48 @@ void dispatch(Session& session, const Tokens& tokens) {
   }
 }
 
+// Lines from a byte stream, each after the prompt written to the output.
+class StreamCommands final : public CommandSource {
+ public:
+  StreamCommands(console::Input& in, console::Output& out) : reader_(in), out_(out) {}
+
+  Status next(std::string_view prompt, std::string_view& line) override {
+    writeText(out_, prompt);
+    if (out_.failed()) return Status::Error;
+    switch (reader_.next(line)) {
+      case LineReader::Status::Line:
+        return Status::Line;
+      case LineReader::Status::TooLong:
+        return Status::TooLong;
+      case LineReader::Status::End:
+        return Status::End;
+      case LineReader::Status::Error:
+        break;
+    }
+    return Status::Error;
+  }
+
+ private:
+  LineReader reader_;
+  console::Output& out_;
+};
+
 }  // namespace
 
-int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
-  writeLine(out, kBanner);
-  Session session(out, clock);
-  LineReader reader(in);
+int runCommands(Session& session, CommandSource& source) {
+  console::Output& out = session.out;
   std::string_view line;
   while (!out.failed()) {
-    writeText(out, kPrompt);
-    if (out.failed()) break;
-    switch (reader.next(line)) {
-      case LineReader::Status::Error:
+    switch (source.next(kPrompt, line)) {
+      case CommandSource::Status::Error:
         return 1;
-      case LineReader::Status::End:
+      case CommandSource::Status::End:
         writeLine(out);  // ends the prompt line, as the Enter of a quit word would
         return out.failed() ? 1 : 0;
-      case LineReader::Status::TooLong:
+      case CommandSource::Status::TooLong:
         writeLine(out, kOutOfMemory);
         continue;
-      case LineReader::Status::Line:
+      case CommandSource::Status::Line:
         break;
     }
     if (isQuitWord(line)) return 0;
@@ -75,6 +97,13 @@ int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
     }
   }
   return 1;
+}
+
+int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
+  writeLine(out, kBanner);
+  Session session(out, clock);
+  StreamCommands source(in, out);
+  return runCommands(session, source);
 }
 
 }  // namespace jukebox

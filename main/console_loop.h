@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "console/stream.h"
+#include "main/command_source.h"
+#include "main/session.h"
 #include "mp/clock.h"
 
 namespace jukebox {
@@ -21,5 +23,9 @@ extern const std::string_view kPrompt;
 // Returns the exit status: 0 on a quit word or at the end of the input, 1
 // when the input cannot be read or the output cannot be written.
 int runConsole(console::Input& in, console::Output& out, mp::Clock& clock);
+
+// The loop of runConsole over lines from `source`, on `session`, after the
+// banner: the same replies, the same exit status.
+int runCommands(Session& session, CommandSource& source);
 
 }  // namespace jukebox

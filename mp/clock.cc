@@ -60,10 +60,11 @@ bool SteadyClock::sleepUntil(time_point deadline) {
   timespec until{};
   until.tv_sec = static_cast<time_t>(since.count() / 1000000000);
   until.tv_nsec = static_cast<long>(since.count() % 1000000000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    if (console::takeInterrupt()) return false;
+  // Ctrl-C may come just before the wait as well as during it.
+  while (!console::takeInterrupt()) {
+    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR) return true;
   }
-  return true;
+  return false;
 }
 
 #endif

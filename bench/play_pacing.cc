@@ -3,7 +3,9 @@
 // from its ideal time (k x 100 ms after the announcement arrived) and how
 // long the play took from announcement to closing line.
 //
-// Usage: jukebox_play_bench [plays]   (default 10)
+// Usage: jukebox_play_bench [plays [program]]   (default 10 plays of the
+// built program; the program may be a script that starts the Windows build
+// under Wine)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,7 +33,9 @@ int main(int argc, char** argv) {
   const std::string announcement = "Playing MP3 music /music/song1.mp3\n";
   const std::string closing = "\nFinished playing /music/song1.mp3\n" + prompt;
 
-  ChildProcess child(JUKEBOX_PROGRAM);
+  // Another program, such as a script that starts the Windows build under Wine.
+  const char* program = argc > 2 ? argv[2] : JUKEBOX_PROGRAM;
+  ChildProcess child(program);
   child.readUntil(prompt, milliseconds(10000));
   child.send("lib add song1 singer1 /music/song1.mp3 MP3\n");
   child.readUntil(prompt, milliseconds(10000));

@@ -1,8 +1,7 @@
 #include "mp/clock.h"
 
 #ifdef _WIN32
-#include <timeapi.h>
-#include <windows.h>
+#include <windows.h>  // timeBeginPeriod too, from mmsystem.h
 #else
 #include <cerrno>
 #include <ctime>

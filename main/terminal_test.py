@@ -18,6 +18,9 @@ UP = b"\x1b[A"
 class Terminal(unittest.TestCase):
     def start(self, term="xterm"):
         env = {"PATH": os.environ.get("PATH", "/usr/bin"), "LANG": "C.UTF-8"}
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         if term is not None:
             env["TERM"] = term
         child = pexpect.spawn(PROGRAM, env=env, timeout=10, dimensions=(24, 200))

@@ -56,6 +56,19 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"Unsupported music type ogg")
         child.expect_exact(PROMPT)
 
+    def test_editing_keys_and_backspace_over_a_multibyte_character(self):
+        child = self.start()
+        # Ctrl-U drops the line, Backspace takes the two bytes of "ñ" at once.
+        child.send("xyz\x15play ñ\x7fn\r".encode())
+        child.expect_exact(b"The music n does not exist\r\n")
+        child.expect_exact(PROMPT)
+        # Ctrl-A to the start, Ctrl-K kills to the end: an empty line.
+        self.assertEqual(self.command(child, b"lib list\x01\x0b").splitlines()[-1],
+                         b"Unrecognized command: ")
+        # Ctrl-W drops the last word, Ctrl-E goes back to the end.
+        child.send(b"play song1 extra\x17\x01\x05\x08x\r")
+        child.expect_exact(b"The music song1x does not exist")
+
     def test_ctrl_c_stops_a_play_and_keeps_the_library(self):
         child = self.start()
         self.add_two(child)

@@ -166,6 +166,17 @@ TEST(Program, EndsWhenTheReaderOfItsOutputGoesAway) {
   }
 }
 
+TEST(Program, OverPipesSigintEndsTheProgramAsAlways) {
+  // Only at a terminal is Ctrl-C taken as "stop".
+  ChildProcess child(JUKEBOX_PROGRAM);
+  ASSERT_TRUE(child.send("lib add song1 singer1 /music/song1.mp3 MP3\nplay song1\n"));
+  child.readUntil("Playing MP3 music /music/song1.mp3\n", milliseconds(10000));
+  child.sendSignal(SIGINT);
+  const std::optional<int> status = child.waitFor(kPromptly);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(*status, 128 + SIGINT);
+}
+
 TEST(Program, EndsAtOnceWithStatusOneWhenTheInputCannotBeRead) {
   Descriptor directory("/", O_RDONLY);
   ASSERT_GE(directory.get(), 0);

@@ -172,6 +172,9 @@ class ChildProcess {
 
   int wait() { return waitFor(milliseconds(120000)).value_or(-1); }
 
+  // Sends the child `signal`, as the terminal does for Ctrl-C with SIGINT.
+  void sendSignal(int signal) { kill(pid_, signal); }
+
  private:
   static void bind(int wanted, int pipeEnd, int target) {
     if (wanted == kPipe) {

@@ -94,22 +94,25 @@ void playMissing(Script& s, std::size_t n) {
   s.reply("The music " + name + " does not exist");
 }
 
-Script addsScript(std::size_t count) {
-  Script s = startScript("1,000,000 adds");
+// A script named `name` that begins with `n` adds of random words.
+Script startWithAdds(std::string name, std::size_t n) {
+  Script s = startScript(std::move(name));
   Words words;
   std::vector<Entry> lib;
-  for (std::size_t i = 0; i < count; ++i) add(s, lib, words);
-  quit(s);
+  for (std::size_t i = 0; i < n; ++i) add(s, lib, words);
   s.entries = lib.size();
+  return s;
+}
+
+Script addsScript(std::size_t count) {
+  Script s = startWithAdds("1,000,000 adds", count);
+  quit(s);
   return s;
 }
 
 // The adds, then as many commands again that change nothing.
 Script addsThenIdleScript(std::size_t count) {
-  Script s = addsScript(count);
-  s.name = "1,000,000 adds, then 1,000,000 lines that add nothing";
-  s.input.resize(s.input.size() - 2);  // take back the q
-  s.writes.pop_back();
+  Script s = startWithAdds("1,000,000 adds, then 1,000,000 lines that add nothing", count);
   for (std::size_t i = 0; i < count; ++i) {
     switch (i % 4) {
       case 0:
@@ -156,24 +159,18 @@ std::string count(std::size_t n) {
 
 // N adds, then N removals of the first entry.
 Script removeFrontScript(std::size_t n) {
-  Script s = startScript(count(n) + " adds, then " + count(n) + " lib remove 0");
-  Words words;
-  std::vector<Entry> lib;
-  for (std::size_t i = 0; i < n; ++i) add(s, lib, words);
+  Script s = startWithAdds(count(n) + " adds, then " + count(n) + " lib remove 0", n);
   for (std::size_t i = 0; i < n; ++i) s.line("lib remove 0");
+  s.entries = 0;
   quit(s);
   return s;
 }
 
 // N adds, then N plays of names that no entry bears.
 Script missingNamesScript(std::size_t n) {
-  Script s = startScript(count(n) + " adds, then " + count(n) + " plays of missing names");
-  Words words;
-  std::vector<Entry> lib;
-  for (std::size_t i = 0; i < n; ++i) add(s, lib, words);
+  Script s = startWithAdds(count(n) + " adds, then " + count(n) + " plays of missing names", n);
   for (std::size_t i = 0; i < n; ++i) playMissing(s, i);
   quit(s);
-  s.entries = lib.size();
   return s;
 }
 

@@ -12,7 +12,7 @@ class CommandSource {
     Line,     // `line` holds the next line
     TooLong,  // there was no memory to hold the next line; it was read and dropped
     End,      // the input is exhausted
-    Error,    // the input could not be read, or the prompt not written
+    Error,    // the input could not be read (or, for a CommandSource, the prompt not written)
   };
 
   virtual ~CommandSource() = default;

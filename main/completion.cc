@@ -1,6 +1,5 @@
 #include "main/completion.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 #include "main/tokens.h"
@@ -50,14 +49,12 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib) {
   }
   if (fitting.empty()) return {};
   if (fitting.size() == 1) return {fitting[0].substr(word.size()) + (spaceAfter ? " " : ""), {}};
+  // The prefix that every fitting word shares.
   std::size_t shared = fitting[0].size();
   for (const std::string& f : fitting) {
-    shared = static_cast<std::size_t>(
-        std::mismatch(f.begin(),
-                      f.begin() + static_cast<std::ptrdiff_t>(std::min(shared, f.size())),
-                      fitting[0].begin())
-            .first -
-        f.begin());
+    std::size_t i = 0;
+    while (i < shared && i < f.size() && f[i] == fitting[0][i]) ++i;
+    shared = i;
   }
   return {fitting[0].substr(word.size(), shared - word.size()), std::move(fitting)};
 }

@@ -50,17 +50,7 @@ class StreamCommands final : public CommandSource {
   Status next(std::string_view prompt, std::string_view& line) override {
     writeText(out_, prompt);
     if (out_.failed()) return Status::Error;
-    switch (reader_.next(line)) {
-      case LineReader::Status::Line:
-        return Status::Line;
-      case LineReader::Status::TooLong:
-        return Status::TooLong;
-      case LineReader::Status::End:
-        return Status::End;
-      case LineReader::Status::Error:
-        break;
-    }
-    return Status::Error;
+    return reader_.next(line);
   }
 
  private:

@@ -21,22 +21,14 @@ LineReader::Status LineReader::next(std::string_view& line) {
       if (length > 0 && base[stop - 1] == '\r') --length;
       line = std::string_view(base + begin_, length);
       begin_ = scanned_ = stop + 1;
-      if (dropping_) {
-        dropping_ = false;
-        return Status::TooLong;
-      }
-      return Status::Line;
+      return endOfLine();
     }
     scanned_ = end_;
     if (exhausted_) {
       if (begin_ == end_ && !dropping_) return Status::End;
       line = std::string_view(base + begin_, end_ - begin_);
       begin_ = end_;
-      if (dropping_) {
-        dropping_ = false;
-        return Status::TooLong;
-      }
-      return Status::Line;
+      return endOfLine();
     }
     if (dropping_) {
       dropLine();
@@ -56,6 +48,12 @@ LineReader::Status LineReader::next(std::string_view& line) {
 }
 
 void LineReader::dropLine() { begin_ = scanned_ = end_ = 0; }
+
+LineReader::Status LineReader::endOfLine() {
+  if (!dropping_) return Status::Line;
+  dropping_ = false;
+  return Status::TooLong;
+}
 
 // Leaves at least one block of free space after the unread bytes, moving them
 // to the front of the buffer, and growing it only while one line outgrows it.

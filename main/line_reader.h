@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/stream.h"
+#include "main/command_source.h"
 
 namespace jukebox {
 
@@ -12,12 +13,7 @@ namespace jukebox {
 // `blockSize` bytes; a line is handed out whole, whatever its length.
 class LineReader {
  public:
-  enum class Status {
-    Line,     // `line` holds the next line
-    TooLong,  // there was no memory to hold the next line; it was read and dropped
-    End,      // the input is exhausted
-    Error,    // the input could not be read
-  };
+  using Status = CommandSource::Status;
 
   explicit LineReader(console::Input& in, std::size_t blockSize = 64 * 1024);
 
@@ -34,6 +30,9 @@ class LineReader {
   void makeRoom();
   // Drops the bytes of the line begun in the buffer.
   void dropLine();
+  // The status of a line just cut out of the buffer: TooLong when it was
+  // being dropped.
+  Status endOfLine();
 
   console::Input& in_;
   std::size_t blockSize_;

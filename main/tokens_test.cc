@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/reference_console.h"
+
 namespace jukebox {
 namespace {
 
@@ -45,21 +47,7 @@ TEST(SplitTokens, SplitsAtEverySpaceAndNowhereElse) {
   }
 }
 
-// Splitting one byte at a time, the plainest way: what the splitter must agree
-// with.
-std::vector<std::string> splitBytewise(std::string_view line) {
-  std::vector<std::string> tokens(1);
-  for (char c : line) {
-    if (c == ' ') {
-      tokens.emplace_back();
-    } else {
-      tokens.back() += c;
-    }
-  }
-  return tokens;
-}
-
-TEST(SplitTokens, AgreesWithABytewiseSplit) {
+TEST(SplitTokens, AgreesWithAPlainSplit) {
   std::vector<std::string> lines;
   for (std::size_t length = 0; length <= 70; ++length) {
     for (std::size_t every : {1, 2, 3, 7, 16, 17}) {
@@ -74,7 +62,7 @@ TEST(SplitTokens, AgreesWithABytewiseSplit) {
   lines.push_back(std::string(3000, 'y') + " " + std::string(3000, 'z'));
   for (const std::string& line : lines) {
     const Tokens tokens = splitTokens(line);
-    std::vector<std::string> plain = splitBytewise(line);
+    std::vector<std::string> plain = reference::splitAtSpaces(line);  // a byte at a time
     ASSERT_EQ(tokens.size(), plain.size()) << "'" << line << "'";
     plain.resize(std::min(plain.size(), Tokens::kKept));
     ASSERT_EQ(kept(tokens), plain) << "'" << line << "'";

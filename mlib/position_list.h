@@ -86,9 +86,12 @@ class PositionList {
     return {node, index};
   }
 
+  // The lowest set bit of `n`: the span of tree node n.
+  static std::size_t lowBit(std::size_t n) { return n & (~n + 1); }
+
   // Adds `delta` (modulo 2^64) to the count of `block`, which the tree counts.
   void addToCount(std::size_t block, std::size_t delta) noexcept {
-    for (std::size_t node = block + 1; node < tree_.size(); node += node & (~node + 1))
+    for (std::size_t node = block + 1; node < tree_.size(); node += lowBit(node))
       tree_[node] += delta;
   }
 
@@ -97,9 +100,8 @@ class PositionList {
   std::size_t nodeValue(std::size_t block) const noexcept {
     const std::size_t node = block + 1;
     std::size_t value = blocks_[block].size();
-    const std::size_t end = node - (node & (~node + 1));
-    for (std::size_t child = node - 1; child > end; child -= child & (~child + 1))
-      value += tree_[child];
+    const std::size_t end = node - (lowBit(node));
+    for (std::size_t child = node - 1; child > end; child -= lowBit(child)) value += tree_[child];
     return value;
   }
 
@@ -141,7 +143,7 @@ class PositionList {
     for (std::size_t node = 1; node < tree_.size(); ++node) {
       tree_[node] += blocks_[node - 1].size();
       counted_ += blocks_[node - 1].size();
-      const std::size_t parent = node + (node & (~node + 1));
+      const std::size_t parent = node + (lowBit(node));
       if (parent < tree_.size()) tree_[parent] += tree_[node];
     }
   }

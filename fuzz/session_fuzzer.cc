@@ -8,8 +8,9 @@
 
 #include "console/memory_stream.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/reference_console.h"
+#include "testing/reference_console.h"
 #include "main/console_loop.h"
+#include "testing/piped_console.h"
 #include "mp/fake_clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::StringInput in(std::string(session.input), session.blockSize);
   console::StringOutput out;
   mp::FakeClock clock;
-  const int status = jukebox::runConsole(in, out, clock);
+  const int status = testing_support::runPiped(in, out, clock);
   if (status != 0 || out.text() != reference::consoleOutput(session.input)) {
     std::fprintf(stderr, "the console's output differs from the reference console's\n");
     __builtin_trap();

@@ -2,27 +2,40 @@
 
 #include <unordered_set>
 
+#include "main/commands.h"
 #include "main/tokens.h"
+#include "mlib/manager.h"
+#include "mp/play.h"
 
 namespace jukebox {
 
 namespace {
 
-std::vector<std::string> namesIn(const mlib::MusicManager& lib, std::string_view prefix) {
-  std::vector<std::string> names;
-  std::unordered_set<std::string_view> seen;  // views into `lib`, which does not change meanwhile
-  lib.ForEach([&](const mlib::MusicEntryView& music) {
-    if (music.Name.starts_with(prefix) && seen.insert(music.Name).second)
-      names.emplace_back(music.Name);
-  });
-  return names;
-}
-
-std::vector<std::string> wordsFitting(std::initializer_list<std::string_view> words,
-                                      std::string_view prefix) {
+// The words that may stand at word `at` of a line beginning with `words`, and
+// whether a space follows such a word.
+std::vector<std::string> fittingWords(const Tokens& words, std::size_t at,
+                                      const mlib::MusicManager& lib, bool& spaceAfter) {
   std::vector<std::string> fitting;
-  for (std::string_view w : words) {
-    if (w.starts_with(prefix)) fitting.emplace_back(w);
+  const std::string_view prefix = words[at];
+  auto offer = [&](std::string_view word) {
+    if (word.starts_with(prefix)) fitting.emplace_back(word);
+  };
+  const std::optional<Word> kind = wordAt(words, at);
+  spaceAfter = kind == Word::Command || kind == Word::SubCommand;
+  if (kind == Word::Command) {
+    for (const Command& command : commands()) offer(command.word);
+  } else if (kind == Word::SubCommand) {
+    for (const CommandForm& form : commandForms()) {
+      if (form.command == words[0]) offer(form.sub);
+    }
+  } else if (kind == Word::MusicType) {
+    for (std::string_view type : mp::PlayableTypes()) offer(type);
+  } else if (kind == Word::Name) {
+    std::unordered_set<std::string_view> seen;  // views into `lib`, which does not change meanwhile
+    lib.ForEach([&](const mlib::MusicEntryView& music) {
+      if (music.Name.starts_with(prefix) && seen.insert(music.Name).second)
+        fitting.emplace_back(music.Name);
+    });
   }
   return fitting;
 }
@@ -33,22 +46,11 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib) {
   const Tokens words = splitTokens(typed);
   const std::size_t at = words.size() - 1;  // the word being typed
   if (at >= Tokens::kKept) return {};
-  const std::string_view word = words[at];
-  std::vector<std::string> fitting;
   bool spaceAfter = false;
-  if (at == 0) {
-    fitting = wordsFitting({"lib", "play"}, word);
-    spaceAfter = true;
-  } else if (at == 1 && words[0] == "lib") {
-    fitting = wordsFitting({"list", "add", "remove"}, word);
-    spaceAfter = true;
-  } else if (at == 1 && words[0] == "play") {
-    fitting = namesIn(lib, word);
-  } else if (at == 5 && words[0] == "lib" && words[1] == "add") {
-    fitting = wordsFitting({"MP3", "WMA"}, word);
-  }
+  std::vector<std::string> fitting = fittingWords(words, at, lib, spaceAfter);
+  const std::size_t typedLength = words[at].size();
   if (fitting.empty()) return {};
-  if (fitting.size() == 1) return {fitting[0].substr(word.size()) + (spaceAfter ? " " : ""), {}};
+  if (fitting.size() == 1) return {fitting[0].substr(typedLength) + (spaceAfter ? " " : ""), {}};
   // The prefix that every fitting word shares.
   std::size_t shared = fitting[0].size();
   for (const std::string& f : fitting) {
@@ -56,7 +58,7 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib) {
     while (i < shared && i < f.size() && f[i] == fitting[0][i]) ++i;
     shared = i;
   }
-  return {fitting[0].substr(word.size(), shared - word.size()), std::move(fitting)};
+  return {fitting[0].substr(typedLength, shared - typedLength), std::move(fitting)};
 }
 
 }  // namespace jukebox

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "mlib/manager.h"
+namespace mlib {
+class MusicManager;
+}
 
 namespace jukebox {
 
@@ -20,10 +23,15 @@ struct Completion {
   friend bool operator==(const Completion&, const Completion&) = default;
 };
 
-// Completes the word being typed: the command word (`lib`, `play`), `lib`'s
-// sub-command (`list`, `add`, `remove`), the name after `play` (the names in
-// `lib`, each once, in order of position), or the type after `lib add` and
-// four words (`MP3`, `WMA`). Anything else has nothing to complete.
+// Completion as a line editor asks for it: from the text before the cursor.
+// It throws std::bad_alloc when there is no memory for the answer.
+using Completer = std::function<Completion(std::string_view typed)>;
+
+// Completes the word being typed, by the kind of word that the command
+// language puts there: a command word, a sub-command, the name of an entry
+// (the names in `lib`, each once, in order of position) or a music type (the
+// players' types). Other words have nothing to complete. Throws
+// std::bad_alloc.
 Completion complete(std::string_view typed, const mlib::MusicManager& lib);
 
 }  // namespace jukebox

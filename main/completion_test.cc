@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mlib/manager.h"
+
 namespace jukebox {
 namespace {
 

@@ -3,16 +3,12 @@
 #include <new>
 
 #include "console/output.h"
-#include "main/lib_commands.h"
-#include "main/line_reader.h"
-#include "main/play_command.h"
-#include "main/session.h"
+#include "main/commands.h"
 #include "main/tokens.h"
 
 namespace jukebox {
 
 using console::writeLine;
-using console::writeText;
 
 const std::string_view kBanner =
     "\n"
@@ -31,37 +27,11 @@ bool isQuitWord(std::string_view line) { return line == "q" || line == "e"; }
 
 constexpr std::string_view kOutOfMemory = "Out of memory";
 
-void dispatch(Session& session, const Tokens& tokens) {
-  std::string_view command = tokens[0];
-  if (command == "lib") {
-    handleLibCommands(session, tokens);
-  } else if (command == "play") {
-    handlePlayCommand(session, tokens);
-  } else {
-    writeLine(session.out, "Unrecognized command:", command);
-  }
-}
-
-// Lines from a byte stream, each after the prompt written to the output.
-class StreamCommands final : public CommandSource {
- public:
-  StreamCommands(console::Input& in, console::Output& out) : reader_(in), out_(out) {}
-
-  Status next(std::string_view prompt, std::string_view& line) override {
-    writeText(out_, prompt);
-    if (out_.failed()) return Status::Error;
-    return reader_.next(line);
-  }
-
- private:
-  LineReader reader_;
-  console::Output& out_;
-};
-
 }  // namespace
 
-int runCommands(Session& session, CommandSource& source) {
+int runConsole(Session& session, CommandSource& source) {
   console::Output& out = session.out;
+  writeLine(out, kBanner);
   std::string_view line;
   while (!out.failed()) {
     switch (source.next(kPrompt, line)) {
@@ -78,7 +48,7 @@ int runCommands(Session& session, CommandSource& source) {
     }
     if (isQuitWord(line)) return 0;
     try {
-      dispatch(session, splitTokens(line));
+      runCommand(session, splitTokens(line));
     } catch (const std::bad_alloc&) {
       // The command changed nothing: every operation on the library either
       // completes or leaves it as it was, and replies are written only once
@@ -87,13 +57,6 @@ int runCommands(Session& session, CommandSource& source) {
     }
   }
   return 1;
-}
-
-int runConsole(console::Input& in, console::Output& out, mp::Clock& clock) {
-  writeLine(out, kBanner);
-  Session session(out, clock);
-  StreamCommands source(in, out);
-  return runCommands(session, source);
 }
 
 }  // namespace jukebox

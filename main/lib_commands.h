@@ -1,13 +1,27 @@
 #pragma once
 
+#include "main/commands.h"
 #include "main/session.h"
 #include "main/tokens.h"
 
 namespace jukebox {
 
-// The `lib` command: tokens[0] is "lib", tokens[1] the sub-command (`list`,
-// `add` with four fields, `remove` with a position). A malformed line is
-// answered with one line and changes nothing.
-void handleLibCommands(Session& session, const Tokens& tokens);
+// The handlers of the `lib` command's sub-commands, called by runCommand
+// with the line's words ("lib" and the sub-command first) once the line has
+// its form's number of words.
+
+// `lib list`: one line per entry, its position from 1, ":" and its Name,
+// Artist, Source and Type.
+Handled listMusic(Session& session, const Tokens& tokens);
+
+// `lib add <name> <artist> <source> <type>`: appends an entry whose Id is
+// the next number of the session's counter. The counter is raised only once
+// the entry is in.
+Handled addMusic(Session& session, const Tokens& tokens);
+
+// `lib remove <position>`: removes the entry at that position (from 0), or
+// nothing when no entry is there. A word that is not a position is
+// Malformed: removing nothing beats removing the first entry by mistake.
+Handled removeMusic(Session& session, const Tokens& tokens);
 
 }  // namespace jukebox

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/memory_stream.h"
+#include "main/commands.h"
 #include "main/tokens.h"
 #include "mp/fake_clock.h"
 
@@ -15,7 +16,7 @@ namespace {
 // A fresh console state and the lines its handlers write.
 class LibCommands : public ::testing::Test {
  protected:
-  void run(std::string_view line) { handleLibCommands(session, splitTokens(line)); }
+  void run(std::string_view line) { runCommand(session, splitTokens(line)); }
 
   std::vector<std::string> ids() const {
     std::vector<std::string> ids;
@@ -35,7 +36,7 @@ TEST_F(LibCommands, AddNumbersEntriesFromOneAndNeverReusesANumber) {
   run("lib remove 0");
   run("lib add d x s MP3");
   EXPECT_EQ(ids(), (std::vector<std::string>{"2", "3", "4"}));
-  EXPECT_EQ(session.id.value(), 4);
+  EXPECT_EQ(session.id, 4);
   EXPECT_EQ(out.text(), "");
 }
 
@@ -48,7 +49,7 @@ TEST_F(LibCommands, RejectedLinesLeaveLibraryAndCounterAlone) {
       "lib remove 1",  "lib remove -1",     "lib remove 99999999999999999999"};
   for (const char* line : rejected) run(line);
   EXPECT_EQ(ids(), std::vector<std::string>{"1"});
-  EXPECT_EQ(session.id.value(), 1);
+  EXPECT_EQ(session.id, 1);
   run("lib add b x s MP3");
   EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2"}));
 }

@@ -1,10 +1,17 @@
+// The program: chooses where the command lines come from, and runs the
+// console on them.
+#include <new>
+
 #include "console/fd_stream.h"
 #include "console/output.h"
 #include "main/console_loop.h"
+#include "main/session.h"
+#include "main/stream_commands.h"
 #include "mp/clock.h"
 
 #ifdef JUKEBOX_LINE_EDITING
-#include "console/interrupt.h"
+#include "main/completion.h"
+#include "main/interrupt.h"
 #include "main/terminal_commands.h"
 #endif
 
@@ -12,16 +19,29 @@ int main() {
   console::useBinaryStdio();
   console::FdInput in(0);
   console::FdOutput out(1);
-  mp::SteadyClock clock;
 #ifdef JUKEBOX_LINE_EDITING
-  if (jukebox::atTerminal()) {
-    // At a terminal, Ctrl-C stops a play or drops the line being typed.
-    console::catchInterrupts();
-    console::writeLine(out, jukebox::kBanner);
-    jukebox::Session session(out, clock);
-    jukebox::TerminalCommands source(session.lib);
-    return jukebox::runCommands(session, source);
-  }
+  // At a terminal, Ctrl-C stops a play or drops the line being typed.
+  const bool terminal = jukebox::atTerminal();
+  if (terminal) jukebox::catchInterrupts();
+  mp::SteadyClock clock(terminal ? &jukebox::takeInterrupt : nullptr);
+#else
+  mp::SteadyClock clock;
 #endif
-  return jukebox::runConsole(in, out, clock);
+  jukebox::Session session(out, clock);
+  try {
+#ifdef JUKEBOX_LINE_EDITING
+    if (terminal) {
+      jukebox::TerminalCommands source(out, [&session](std::string_view typed) {
+        return jukebox::complete(typed, session.lib);
+      });
+      return jukebox::runConsole(session, source);
+    }
+#endif
+    jukebox::StreamCommands source(in, out);
+    return jukebox::runConsole(session, source);
+  } catch (const std::bad_alloc&) {
+    // Not even the console's first buffers could be had.
+    console::writeLine(out, "Out of memory");
+    return 1;
+  }
 }

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "console/memory_stream.h"
-#include "fuzz/reference_console.h"
 #include "main/console_loop.h"
 #include "mp/fake_clock.h"
 #include "testing/expected_output.h"
 #include "testing/failing_allocator.h"
+#include "testing/piped_console.h"
+#include "testing/reference_console.h"
 
 namespace jukebox {
 namespace {
@@ -69,7 +70,7 @@ Tally failEachAllocationOf(const std::string& input) {
     ArmingOutput out(2 * normal.size() + 4096, k);
     mp::FakeClock clock;
     clock.deadlines.reserve(1 << 16);  // the clock records its deadlines: no allocation in a play
-    const int status = runConsole(in, out, clock);
+    const int status = testing_support::runPiped(in, out, clock);
     const bool failed = failing_allocator::failed();
     failing_allocator::failAllocation(0);
     EXPECT_EQ(status, 0);

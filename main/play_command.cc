@@ -5,18 +5,15 @@
 
 namespace jukebox {
 
-void handlePlayCommand(Session& session, const Tokens& tokens) {
-  if (tokens.size() != 2) {
-    console::writeLine(session.out, "USAGE: play <name>");
-    return;
-  }
-  std::string_view name = tokens[1];
-  std::optional<mlib::MusicEntry> music = session.lib.Find(name);
+Handled handlePlayCommand(Session& session, const Tokens& tokens) {
+  const std::string_view name = tokens[1];
+  const std::optional<mlib::MusicEntry> music = session.lib.Find(name);
   if (!music) {
     console::writeLine(session.out, "The music", name, "does not exist");
-    return;
+  } else {
+    mp::Play(music->Source, music->Type, session.out, session.clock);
   }
-  mp::Play(music->Source, music->Type, session.out, session.clock);
+  return Handled::Done;
 }
 
 }  // namespace jukebox

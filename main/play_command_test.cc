@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/memory_stream.h"
-#include "main/lib_commands.h"
+#include "main/commands.h"
 #include "main/tokens.h"
 #include "mp/fake_clock.h"
 
@@ -21,13 +21,13 @@ class PlayCommand : public ::testing::Test {
          {"lib add song1 singer1 /music/song1.mp3 MP3", "lib add twin first /first.wma WMA",
           "lib add twin second /second.mp3 MP3", "lib add  nobody /empty.mp3 MP3",
           "lib add low x /low.mp3 mp3"}) {
-      handleLibCommands(session, splitTokens(line));
+      runCommand(session, splitTokens(line));
     }
   }
 
   std::string play(std::string_view line) {
     const std::size_t before = out.text().size();
-    handlePlayCommand(session, splitTokens(line));
+    runCommand(session, splitTokens(line));
     return out.text().substr(before);
   }
 
@@ -62,14 +62,14 @@ TEST_F(PlayCommand, RepliesToEveryKindOfLine) {
 }
 
 TEST_F(PlayCommand, AfterTheFirstOfTwoNamesakesIsRemovedTheOtherPlays) {
-  handleLibCommands(session, splitTokens("lib remove 1"));
+  runCommand(session, splitTokens("lib remove 1"));
   EXPECT_EQ(play("play twin"), played("Playing MP3 music", "/second.mp3"));
-  handleLibCommands(session, splitTokens("lib remove 1"));
+  runCommand(session, splitTokens("lib remove 1"));
   EXPECT_EQ(play("play twin"), "The music twin does not exist\n");
 }
 
 TEST_F(PlayCommand, WithoutAnEntryOfEmptyNameTheReplyHasTwoSpaces) {
-  handleLibCommands(session, splitTokens("lib remove 3"));
+  runCommand(session, splitTokens("lib remove 3"));
   EXPECT_EQ(play("play "), "The music  does not exist\n");
 }
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "fuzz/reference_console.h"
 #include "testing/child_process.h"
 #include "testing/expected_output.h"
+#include "testing/reference_console.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
 #include "console/stream.h"
-#include "main/decimal_counter.h"
 #include "mlib/manager.h"
 #include "mp/clock.h"
 
@@ -14,7 +15,7 @@ struct Session {
   Session(console::Output& output, mp::Clock& playClock) : out(output), clock(playClock) {}
 
   mlib::MusicManager lib = mlib::NewMusicManager();
-  DecimalCounter id;  // the Id of the last entry added; only `lib add` raises it
+  std::int64_t id = 0;  // the Id of the last entry added; only `lib add` raises it
   console::Output& out;
   mp::Clock& clock;  // paces the plays
 };

@@ -10,15 +10,17 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "console/interrupt.h"
-#include "main/completion.h"
+#include "console/output.h"
+#include "main/interrupt.h"
 
 namespace jukebox {
 
 struct TerminalCommands::Editor {
-  explicit Editor(const mlib::MusicManager& library) : lib(library) {}
+  Editor(console::Output& output, Completer completer)
+      : out(output), complete(std::move(completer)) {}
 
-  const mlib::MusicManager& lib;
+  console::Output& out;
+  Completer complete;
   EditLine* el = nullptr;
   History* history = nullptr;
   std::string prompt;
@@ -41,7 +43,7 @@ struct TerminalCommands::Editor {
     Editor& editor = of(el);
     std::mbstate_t state{};
     for (;;) {
-      if (console::takeInterrupt()) {
+      if (takeInterrupt()) {
         errno = EINTR;
         return -1;
       }
@@ -82,20 +84,21 @@ struct TerminalCommands::Editor {
     const LineInfo* info = el_line(el);
     const std::string_view typed(info->buffer,
                                  static_cast<std::size_t>(info->cursor - info->buffer));
-    const Completion completion = complete(typed, editor.lib);
+    const Completion completion = editor.complete(typed);
     if (!completion.insert.empty() && el_insertstr(el, completion.insert.c_str()) != 0)
       return CC_ERROR;
     if (completion.candidates.empty()) return completion.insert.empty() ? CC_ERROR : CC_REFRESH;
     std::string list = "\n";
     for (const std::string& candidate : completion.candidates) list += candidate + "\n";
-    std::fwrite(list.data(), 1, list.size(), stdout);
+    console::writeText(editor.out, list);
     return CC_REDISPLAY;
   }
 };
 
 bool atTerminal() { return isatty(0) == 1 && isatty(1) == 1; }
 
-TerminalCommands::TerminalCommands(const mlib::MusicManager& lib) : editor_(new Editor{lib}) {
+TerminalCommands::TerminalCommands(console::Output& out, Completer complete)
+    : editor_(new Editor(out, std::move(complete))) {
   // Multi-byte characters are edited as characters in a UTF-8 locale.
   if (const char* locale = std::setlocale(LC_CTYPE, "");
       locale == nullptr || std::string_view(locale) == "C" || std::string_view(locale) == "POSIX")
@@ -141,9 +144,9 @@ CommandSource::Status TerminalCommands::readLine(std::string_view& line) {
     const char* typed = el_gets(editor_->el, &count);
     if (typed == nullptr && count < 0 && errno == EINTR) {
       // Ctrl-C: the typed line is dropped, and a fresh prompt follows on a new line.
-      console::takeInterrupt();
-      std::fputs("\n", stdout);
-      std::fflush(stdout);
+      takeInterrupt();
+      console::writeLine(editor_->out);
+      if (editor_->out.failed()) return Status::Error;
       el_reset(editor_->el);
       continue;
     }

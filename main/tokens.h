@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace jukebox {
@@ -32,10 +30,5 @@ class Tokens {
 // tokens, and an empty line gives one empty token. Allocates nothing,
 // however many words the line has.
 Tokens splitTokens(std::string_view line);
-
-// Reads a position typed by the user: at most one leading "+" or "-", then
-// one or more decimal digits, and nothing else. A number beyond the signed
-// 64-bit range reads as the nearest bound. Any other text is no position.
-std::optional<std::int64_t> parsePosition(std::string_view text);
 
 }  // namespace jukebox

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "fuzz/reference_console.h"
+#include "testing/reference_console.h"
 
 namespace jukebox {
 namespace {
@@ -66,44 +65,6 @@ TEST(SplitTokens, AgreesWithAPlainSplit) {
     ASSERT_EQ(tokens.size(), plain.size()) << "'" << line << "'";
     plain.resize(std::min(plain.size(), Tokens::kKept));
     ASSERT_EQ(kept(tokens), plain) << "'" << line << "'";
-  }
-}
-
-TEST(ParsePosition, ReadsSignedDecimalsAndSaturates) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  struct Case {
-    std::string_view text;
-    std::optional<std::int64_t> position;
-  } cases[] = {
-      {"0", 0},
-      {"1", 1},
-      {"+1", 1},
-      {"-1", -1},
-      {"007", 7},
-      {"-0", 0},
-      {"9223372036854775807", kMax},
-      {"9223372036854775808", kMax},
-      {"-9223372036854775808", kMin},
-      {"-9223372036854775809", kMin},
-      {"99999999999999999999999999", kMax},
-      {"-99999999999999999999999999", kMin},
-      {"", std::nullopt},
-      {"+", std::nullopt},
-      {"-", std::nullopt},
-      {"+-1", std::nullopt},
-      {"--1", std::nullopt},
-      {"1x", std::nullopt},
-      {"x1", std::nullopt},
-      {"0x1", std::nullopt},
-      {" 1", std::nullopt},
-      {"1 ", std::nullopt},
-      {"1.0", std::nullopt},
-      {"song1", std::nullopt},
-      {"99999999999999999999x", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(parsePosition(c.text), c.position) << "'" << c.text << "'";
   }
 }
 

@@ -5,8 +5,6 @@
 #else
 #include <cerrno>
 #include <ctime>
-
-#include "console/interrupt.h"
 #endif
 
 namespace mp {
@@ -59,8 +57,8 @@ bool SteadyClock::sleepUntil(time_point deadline) {
   timespec until{};
   until.tv_sec = static_cast<time_t>(since.count() / 1000000000);
   until.tv_nsec = static_cast<long>(since.count() % 1000000000);
-  // Ctrl-C may come just before the wait as well as during it.
-  while (!console::takeInterrupt()) {
+  // The request to stop may come just before the wait as well as during it.
+  while (stopRequested_ == nullptr || !stopRequested_()) {
     if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR) return true;
   }
   return false;

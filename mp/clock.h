@@ -24,8 +24,19 @@ class Clock {
 // system's default 15.6 ms.
 class SteadyClock final : public Clock {
  public:
+  // Whether the user asked to stop since it was last asked; it clears the
+  // request.
+  using StopRequested = bool (*)() noexcept;
+
+  // On Linux a signal that cuts a sleep short ends it with false when
+  // `stopRequested` says so; without it, every sleep runs to its deadline.
+  explicit SteadyClock(StopRequested stopRequested = nullptr) : stopRequested_(stopRequested) {}
+
   time_point now() override;
   bool sleepUntil(time_point deadline) override;
+
+ private:
+  StopRequested stopRequested_;
 };
 
 }  // namespace mp

@@ -7,7 +7,8 @@ namespace mp {
 // Plays MP3 music (in simulation), announced as "Playing MP3 music".
 class MP3Player final : public PacedPlayer {
  public:
-  MP3Player(console::Output& out, Clock& clock) : PacedPlayer("Playing MP3 music", out, clock) {}
+  MP3Player(console::Output& output, Clock& playClock)
+      : PacedPlayer("Playing MP3 music", output, playClock) {}
 };
 
 }  // namespace mp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "console/stream.h"
@@ -12,5 +13,8 @@ namespace mp {
 // "Unsupported music type" and the type. Returns when the play has ended or
 // has been refused; all output goes to `out`, all waiting through `clock`.
 void Play(std::string_view source, std::string_view mtype, console::Output& out, Clock& clock);
+
+// The types that Play plays, in the order it tries them.
+std::span<const std::string_view> PlayableTypes();
 
 }  // namespace mp

@@ -12,19 +12,19 @@ constexpr std::int64_t kStepShare = 10;  // per cent of the play per step
 }  // namespace
 
 void PacedPlayer::Play(std::string_view source) {
-  const Clock::time_point start = clock_.now();
-  console::writeLine(out_, announcement_, source);
+  const Clock::time_point start = clock.now();
+  console::writeLine(out, announcement, source);
   progress = 0;
   for (std::int64_t step = 1; progress < 100; ++step) {
-    if (out_.failed()) return;
-    if (!clock_.sleepUntil(start + step * kStep)) {
-      console::writeLine(out_);  // stopped: the row of dots ends, and nothing follows it
+    if (out.failed()) return;
+    if (!clock.sleepUntil(start + step * kStep)) {
+      console::writeLine(out);  // stopped: the row of dots ends, and nothing follows it
       return;
     }
-    console::writeText(out_, ".");
+    console::writeText(out, ".");
     progress += kStepShare;
   }
-  console::writeLine(out_, "\nFinished playing", source);
+  console::writeLine(out, "\nFinished playing", source);
 }
 
 }  // namespace mp

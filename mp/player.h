@@ -29,16 +29,17 @@ class PacedPlayer : public Player {
   void Play(std::string_view source) final;
 
  protected:
-  PacedPlayer(std::string_view announcement, console::Output& out, Clock& clock)
-      : announcement_(announcement), out_(out), clock_(clock) {}
+  PacedPlayer(std::string_view announcementText, console::Output& output, Clock& playClock)
+      : announcement(announcementText), out(output), clock(playClock) {}
 
  private:
-  [[maybe_unused]] std::int64_t stat = 0;  // the player's state; nothing reads it yet
-  std::int64_t progress = 0;               // per cent of the play done: 0, 10, ... 100
-
-  std::string_view announcement_;
-  console::Output& out_;
-  Clock& clock_;
+  // The player's status, part of every player's state so that a player
+  // that reports one has its place; a simulated play keeps it at 0.
+  [[maybe_unused]] std::int64_t stat = 0;
+  std::int64_t progress = 0;  // per cent of the play done: 0, 10, ... 100
+  std::string_view announcement;
+  console::Output& out;
+  Clock& clock;
 };
 
 }  // namespace mp

@@ -7,7 +7,8 @@ namespace mp {
 // Plays WMA music (in simulation), announced as "Playing WMA music".
 class WMAPlayer final : public PacedPlayer {
  public:
-  WMAPlayer(console::Output& out, Clock& clock) : PacedPlayer("Playing WMA music", out, clock) {}
+  WMAPlayer(console::Output& output, Clock& playClock)
+      : PacedPlayer("Playing WMA music", output, playClock) {}
 };
 
 }  // namespace mp

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/stream.h"
+#include "main/command_source.h"
+#include "main/line_reader.h"
+
+namespace jukebox {
+
+// Lines from a byte stream (a pipe, a file), each read after the prompt is
+// written to the output: the piped console's source.
+class StreamCommands final : public CommandSource {
+ public:
+  // Throws std::bad_alloc when there is no memory for the reader's buffer.
+  StreamCommands(console::Input& in, console::Output& out) : reader_(in), out_(out) {}
+
+  Status next(std::string_view prompt, std::string_view& line) override;
+
+ private:
+  LineReader reader_;
+  console::Output& out_;
+};
+
+}  // namespace jukebox

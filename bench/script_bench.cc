@@ -7,6 +7,7 @@
 //
 // Usage: jukebox_script_bench [rounds]   (default 9: on a machine whose
 // speed swings between runs, one round's ratio can lie 0.3 from the next)
+//        jukebox_script_bench --against OTHER_PROGRAM [rounds]   (default 15)
 // Standard output of both programs goes to a regular file in the work folder
 // (a transcript, as a user scripting the console would keep it).
 #include <fcntl.h>
@@ -396,10 +397,52 @@ Result compare(const Script& s, const std::string& dir, int rounds) {
   return {median(console), median(floor), median(ratios), peakKb(JUKEBOX_PROGRAM, in, outConsole)};
 }
 
+// --against OTHER [rounds]: runs this build's console and OTHER, another
+// build, alternately over the same scripts, and prints the median of the
+// rounds' ratios of OTHER's time to this one's: how much a variant costs.
+int againstMode(const char* other, int rounds) {
+  char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
+  const std::string dir = mkdtemp(dirTemplate);
+  const std::string in = dir + "/script.in", outThis = dir + "/this.out",
+                    outOther = dir + "/other.out";
+  std::printf(
+      "%d rounds of this console then %s; the median of the rounds' ratios other / this\n\n",
+      rounds, other);
+  for (const Script& s : {addsScript(1000000), listHeavyScript(), missingNamesScript(100000),
+                          removeFrontScript(100000), sharedNamesScript(100000)}) {
+    writeFile(in, s.input);
+    std::string expected;
+    for (const std::string& w : s.writes) expected += w;
+    std::vector<double> ratios;
+    for (int r = 0; r < rounds; ++r) {
+      std::remove(outThis.c_str());
+      std::remove(outOther.c_str());
+      const Timing a = run({JUKEBOX_PROGRAM}, in, outThis);
+      const Timing b = run({other}, in, outOther);
+      if (a.status != 0 || b.status != 0 ||
+          (r == 0 && (readFile(outThis) != expected || readFile(outOther) != expected))) {
+        std::fprintf(stderr, "%s: a transcript differs from the expected one (see %s)\n",
+                     s.name.c_str(), dir.c_str());
+        return 1;
+      }
+      ratios.push_back(b.seconds / a.seconds);
+    }
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%-62s other / this %.3f (lowest %.3f, highest %.3f)\n", s.name.c_str(),
+                median(ratios), sorted.front(), sorted.back());
+  }
+  for (const std::string& f : {in, outThis, outOther}) std::remove(f.c_str());
+  rmdir(dir.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--peak") return peakMode(argv[2]);
+  if (argc >= 3 && std::string_view(argv[1]) == "--against")
+    return againstMode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 15);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);

@@ -9,22 +9,40 @@ namespace jukebox {
 
 namespace {
 
-constexpr Command kCommands[] = {
-    {"lib", "Unrecognized lib command:"},
-    {"play", {}},
-};
-
-constexpr CommandForm kForms[] = {
-    {"lib", "list", {}, true, {}, listMusic},
-    {"lib",
-     "add",
+constexpr CommandForm kLibForms[] = {
+    {"list", {}, true, {}, listMusic},
+    {"add",
      {Word::Name, Word::Field, Word::Field, Word::MusicType},
      false,
      "USAGE: lib add <name><artist><source><type>",
      addMusic},
-    {"lib", "remove", {Word::Position}, false, "USAGE: lib remove <name>", removeMusic},
-    {"play", {}, {Word::Name}, false, "USAGE: play <name>", handlePlayCommand},
+    {"remove", {Word::Position}, false, "USAGE: lib remove <name>", removeMusic},
 };
+
+constexpr CommandForm kPlayForms[] = {
+    {{}, {Word::Name}, false, "USAGE: play <name>", handlePlayCommand},
+};
+
+constexpr Command kCommands[] = {
+    {"lib", "Unrecognized lib command:", kLibForms},
+    {"play", {}, kPlayForms},
+};
+
+// The words of a form: the command word, the sub-command if any, the arguments.
+constexpr std::size_t wordsOf(const Command& command, const CommandForm& form) {
+  return (command.hasSubs() ? 2 : 1) + form.arguments.size();
+}
+
+static_assert(
+    [] {
+      for (const Command& command : kCommands) {
+        for (const CommandForm& form : command.forms) {
+          if (wordsOf(command, form) > Tokens::kKept) return false;
+        }
+      }
+      return true;
+    }(),
+    "every word of every form is kept by splitTokens");
 
 const Command* commandOf(std::string_view word) {
   for (const Command& command : kCommands) {
@@ -33,12 +51,12 @@ const Command* commandOf(std::string_view word) {
   return nullptr;
 }
 
-// The form of `command` with the sub-command `sub` (ignored by a command
+// The form of `command` for the sub-command `sub` (ignored by a command
 // without sub-commands), or nullptr.
 const CommandForm* formOf(const Command& command, std::string_view sub) {
-  if (command.unknownSub.empty()) sub = {};
-  for (const CommandForm& form : kForms) {
-    if (form.command == command.word && form.sub == sub) return &form;
+  if (!command.hasSubs()) return &command.forms.front();
+  for (const CommandForm& form : command.forms) {
+    if (form.sub == sub) return &form;
   }
   return nullptr;
 }
@@ -46,16 +64,14 @@ const CommandForm* formOf(const Command& command, std::string_view sub) {
 }  // namespace
 
 std::span<const Command> commands() { return kCommands; }
-std::span<const CommandForm> commandForms() { return kForms; }
 
 std::optional<Word> wordAt(const Tokens& words, std::size_t at) {
   if (at == 0) return Word::Command;
   const Command* command = commandOf(words[0]);
   if (command == nullptr) return std::nullopt;
-  const bool hasSubs = !command->unknownSub.empty();
-  if (hasSubs && at == 1) return Word::SubCommand;
-  const CommandForm* form = formOf(*command, hasSubs ? words[1] : std::string_view());
-  const std::size_t argument = at - (hasSubs ? 2 : 1);
+  if (command->hasSubs() && at == 1) return Word::SubCommand;
+  const CommandForm* form = formOf(*command, command->hasSubs() ? words[1] : std::string_view());
+  const std::size_t argument = at - (command->hasSubs() ? 2 : 1);
   if (form == nullptr || argument >= form->arguments.size()) return std::nullopt;
   return form->arguments[argument];
 }
@@ -66,15 +82,15 @@ void runCommand(Session& session, const Tokens& tokens) {
     console::writeLine(session.out, "Unrecognized command:", tokens[0]);
     return;
   }
-  const bool hasSubs = !command->unknownSub.empty();
   // A line of the command word alone has an empty sub-command.
-  const std::string_view sub = hasSubs && tokens.size() > 1 ? tokens[1] : std::string_view();
+  const std::string_view sub =
+      command->hasSubs() && tokens.size() > 1 ? tokens[1] : std::string_view();
   const CommandForm* form = formOf(*command, sub);
   if (form == nullptr) {
     console::writeLine(session.out, command->unknownSub, sub);
     return;
   }
-  const std::size_t words = (hasSubs ? 2 : 1) + form->arguments.size();
+  const std::size_t words = wordsOf(*command, *form);
   const bool fits = form->moreIgnored ? tokens.size() >= words : tokens.size() == words;
   if (!fits || form->handle(session, tokens) == Handled::Malformed)
     console::writeLine(session.out, form->usage);

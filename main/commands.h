@@ -55,25 +55,28 @@ class Arguments {
   std::size_t count_ = 0;
 };
 
-// A command word, and the reply to a sub-command it does not have.
-struct Command {
-  std::string_view word;
-  std::string_view unknownSub;  // empty: the command takes no sub-command
-};
-
 // One form of a command line.
 struct CommandForm {
-  std::string_view command;  // token 0
-  std::string_view sub;      // token 1, or empty when the command has no sub-commands
-  Arguments arguments;       // the words after those
-  bool moreIgnored;          // further words are ignored; otherwise exactly these are needed
-  std::string_view usage;    // the reply to a wrong number of words, or to a Malformed line
+  std::string_view sub;    // token 1, or empty when the command has no sub-commands
+  Arguments arguments;     // the words after the command word and sub-command
+  bool moreIgnored;        // further words are ignored; otherwise exactly these are needed
+  std::string_view usage;  // the reply to a wrong number of words, or to a Malformed line
   Handler handle;
 };
 
-// Every command word, and every form, in the order completion offers them.
+// A command word and its forms: one without a sub-command, or one for each
+// sub-command.
+struct Command {
+  std::string_view word;
+  std::string_view unknownSub;  // the reply to an unknown sub-command; empty: none are taken
+  std::span<const CommandForm> forms;
+
+  constexpr bool hasSubs() const { return !unknownSub.empty(); }
+};
+
+// Every command, in the order completion offers them, and its forms in that
+// order too.
 std::span<const Command> commands();
-std::span<const CommandForm> commandForms();
 
 // The kind of word `at` (from 0) of a line whose first words are `words`
 // (they need to reach `at` - 1 only), or none when no form has such a word.

@@ -25,8 +25,9 @@ std::vector<std::string> fittingWords(const Tokens& words, std::size_t at,
   if (kind == Word::Command) {
     for (const Command& command : commands()) offer(command.word);
   } else if (kind == Word::SubCommand) {
-    for (const CommandForm& form : commandForms()) {
-      if (form.command == words[0]) offer(form.sub);
+    for (const Command& command : commands()) {
+      if (command.word != words[0]) continue;
+      for (const CommandForm& form : command.forms) offer(form.sub);
     }
   } else if (kind == Word::MusicType) {
     for (std::string_view type : mp::PlayableTypes()) offer(type);

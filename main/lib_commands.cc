@@ -19,7 +19,8 @@ Handled listMusic(Session& session, const Tokens&) {
 Handled addMusic(Session& session, const Tokens& tokens) {
   char digits[20];
   const std::int64_t next = session.id + 1;
-  const char* end = std::to_chars(digits, digits + sizeof digits, next).ptr;
+  const char* end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(next)).ptr;
   const std::string_view id(digits, static_cast<std::size_t>(end - digits));
   session.lib.Add(mlib::MusicEntryView(id, tokens[2], tokens[3], tokens[4], tokens[5]));
   session.id = next;  // only now: an add that fails leaves the next entry this Id

@@ -55,8 +55,8 @@ TEST(LineReader, SplitsAtLfAndDropsOnlyACrDirectlyBeforeIt) {
 
 TEST(LineReader, FindsTheLfAtEveryDistanceFromTheLineStart) {
   // Lines of 0 to 200 bytes, one after another, so that each LF falls at
-  // every offset into the wide steps of the search, and LF-free bytes that
-  // look alike (LF plus or minus one) fill the lines.
+  // every offset from a line's start and from a block's, and LF-free bytes
+  // that look alike (LF plus or minus one) fill the lines.
   std::string input;
   std::vector<std::string> expected;
   for (std::size_t n = 0; n <= 200; ++n) {

@@ -7,19 +7,23 @@ namespace jukebox {
 
 Tokens splitTokens(std::string_view line) {
   Tokens tokens;
+  std::size_t count = 0;
   const char* start = line.data();
   const char* const end = start + line.size();
-  while (tokens.count_ + 1 < Tokens::kKept) {
-    const void* space = std::memchr(start, ' ', static_cast<std::size_t>(end - start));
+  for (;;) {
+    const auto* space = static_cast<const char*>(
+        start == end ? nullptr : std::memchr(start, ' ', static_cast<std::size_t>(end - start)));
+    const char* const stop = space == nullptr ? end : space;
+    tokens.kept_[count++] = {start, static_cast<std::size_t>(stop - start)};
     if (space == nullptr) break;
-    const char* at = static_cast<const char*>(space);
-    tokens.kept_[tokens.count_++] = std::string_view(start, static_cast<std::size_t>(at - start));
-    start = at + 1;
+    start = space + 1;
+    if (count == Tokens::kKept) {
+      // The words past those kept are only counted: one more than the spaces.
+      count += 1 + static_cast<std::size_t>(std::count(start, end, ' '));
+      break;
+    }
   }
-  // The last word kept runs to the next space; the rest are only counted.
-  const char* stop = std::find(start, end, ' ');
-  tokens.kept_[tokens.count_++] = std::string_view(start, static_cast<std::size_t>(stop - start));
-  tokens.count_ += static_cast<std::size_t>(std::count(stop, end, ' '));
+  tokens.count_ = count;
   return tokens;
 }
 

@@ -11,17 +11,24 @@ namespace jukebox {
 // looks at. The words view the bytes of the line.
 class Tokens {
  public:
-  static constexpr std::size_t kKept = 7;
+  static constexpr std::size_t kKept = 6;
 
   // The number of words; at least 1.
   std::size_t size() const { return count_; }
   // Word `i`. REQUIRES: i < size() and i < kKept.
-  std::string_view operator[](std::size_t i) const { return kept_[i]; }
+  std::string_view operator[](std::size_t i) const { return {kept_[i].data, kept_[i].size}; }
 
  private:
   friend Tokens splitTokens(std::string_view line);
 
-  std::array<std::string_view, kKept> kept_{};
+  // Plain pairs rather than string_views, so that the words past size() are
+  // left unset: zeroing them took 29 of the 850 instructions of an added line
+  // (bench/instructions.sh).
+  struct Word {
+    const char* data;
+    std::size_t size;
+  };
+  std::array<Word, kKept> kept_;
   std::size_t count_ = 0;
 };
 

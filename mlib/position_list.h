@@ -11,6 +11,9 @@ namespace mlib {
 // A list of values addressed by position (from 0), in which erasing at any
 // position is cheap: the values lie in order in blocks of at most kBlock,
 // and a Fenwick tree over the blocks' counts finds the block of a position.
+// Kept for memory: about 18 bytes an entry less than a Fenwick tree over a
+// tombstoned array, within 3 % of its time on every script
+// (jukebox_script_bench, "and with every name indexed").
 //
 // Costs, in the number n of values: size O(1); push_back amortized O(1);
 // at O(log n); erase O(log n) amortized, plus moving the values after it

@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::size_t kFields = 5;
 
-std::array<std::string_view, kFields> fieldsOf(const MusicEntryView& m) {
-  return {m.Id, m.Name, m.Artist, m.Source, m.Type};
-}
-
 std::size_t lengthSize(std::size_t n) {
   std::size_t bytes = 1;
   for (; n >= 0x80; n >>= 7) ++bytes;
@@ -24,6 +20,11 @@ unsigned char* putLength(unsigned char* out, std::size_t n) {
   for (; n >= 0x80; n >>= 7) *out++ = static_cast<unsigned char>(n | 0x80);
   *out++ = static_cast<unsigned char>(n);
   return out;
+}
+
+unsigned char* putBytes(unsigned char* out, std::string_view field) {
+  if (!field.empty()) std::memcpy(out, field.data(), field.size());
+  return out + field.size();
 }
 
 const unsigned char* getLength(const unsigned char* in, std::size_t& n) {
@@ -39,19 +40,25 @@ const unsigned char* getLength(const unsigned char* in, std::size_t& n) {
 
 std::size_t Record::sizeFor(const MusicEntryView& music) {
   std::size_t size = sizeof(Record);
-  for (std::string_view field : fieldsOf(music)) size += lengthSize(field.size()) + field.size();
+  for (std::size_t n : {music.Id.size(), music.Name.size(), music.Artist.size(),
+                        music.Source.size(), music.Type.size()})
+    size += lengthSize(n) + n;
   return size;
 }
 
 Record* Record::write(void* at, const MusicEntryView& music) {
   auto* record = new (at) Record;
   auto* out = reinterpret_cast<unsigned char*>(record + 1);
-  const auto fields = fieldsOf(music);
-  for (std::string_view field : fields) out = putLength(out, field.size());
-  for (std::string_view field : fields) {
-    if (!field.empty()) std::memcpy(out, field.data(), field.size());
-    out += field.size();
-  }
+  out = putLength(out, music.Id.size());
+  out = putLength(out, music.Name.size());
+  out = putLength(out, music.Artist.size());
+  out = putLength(out, music.Source.size());
+  out = putLength(out, music.Type.size());
+  out = putBytes(out, music.Id);
+  out = putBytes(out, music.Name);
+  out = putBytes(out, music.Artist);
+  out = putBytes(out, music.Source);
+  putBytes(out, music.Type);
   return record;
 }
 

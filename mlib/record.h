@@ -11,6 +11,8 @@ namespace mlib {
 // the lengths of the Id, Name, Artist, Source and Type, then their bytes in
 // that order. A length takes 7 bits a byte, low bits first, the top bit
 // saying that another byte follows: one byte for a field under 128 bytes.
+// Kept for memory: about 35 bytes an entry less than 8-byte lengths, no time
+// either way (jukebox_script_bench, "peak resident memory at 1,000,000 entries").
 //
 // A record is written once and its fields never change; only the header's
 // two members do.

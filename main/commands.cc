@@ -28,9 +28,12 @@ constexpr Command kCommands[] = {
     {"play", {}, kPlayForms},
 };
 
-// The words of a form: the command word, the sub-command if any, the arguments.
+// The words before a form's arguments: the command word, the sub-command if any.
+constexpr std::size_t leadingWords(const Command& command) { return command.hasSubs() ? 2 : 1; }
+
+// The words of a form: the leading words, then the arguments.
 constexpr std::size_t wordsOf(const Command& command, const CommandForm& form) {
-  return (command.hasSubs() ? 2 : 1) + form.arguments.size();
+  return leadingWords(command) + form.arguments.size();
 }
 
 static_assert(
@@ -71,7 +74,7 @@ std::optional<Word> wordAt(const Tokens& words, std::size_t at) {
   if (command == nullptr) return std::nullopt;
   if (command->hasSubs() && at == 1) return Word::SubCommand;
   const CommandForm* form = formOf(*command, command->hasSubs() ? words[1] : std::string_view());
-  const std::size_t argument = at - (command->hasSubs() ? 2 : 1);
+  const std::size_t argument = at - leadingWords(*command);
   if (form == nullptr || argument >= form->arguments.size()) return std::nullopt;
   return form->arguments[argument];
 }

@@ -16,19 +16,12 @@ class Tokens {
   // The number of words; at least 1.
   std::size_t size() const { return count_; }
   // Word `i`. REQUIRES: i < size() and i < kKept.
-  std::string_view operator[](std::size_t i) const { return {kept_[i].data, kept_[i].size}; }
+  std::string_view operator[](std::size_t i) const { return kept_[i]; }
 
  private:
   friend Tokens splitTokens(std::string_view line);
 
-  // Plain pairs rather than string_views, so that the words past size() are
-  // left unset: zeroing them took 29 of the 850 instructions of an added line
-  // (bench/instructions.sh).
-  struct Word {
-    const char* data;
-    std::size_t size;
-  };
-  std::array<Word, kKept> kept_;
+  std::array<std::string_view, kKept> kept_{};
   std::size_t count_ = 0;
 };
 

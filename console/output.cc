@@ -14,8 +14,11 @@ struct LineBuffer {
   std::size_t capacity = 0;
 };
 
+// One for the program, which writes from one thread. Not thread_local: a
+// thread's variable asks for memory at its first use, which may be the
+// "Out of memory" written when there is none.
 LineBuffer& buffer() {
-  thread_local LineBuffer line;
+  static LineBuffer line;
   return line;
 }
 

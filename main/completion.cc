@@ -1,5 +1,6 @@
 #include "main/completion.h"
 
+#include <new>
 #include <unordered_set>
 
 #include "main/commands.h"
@@ -60,6 +61,20 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib) {
     shared = i;
   }
   return {fitting[0].substr(typedLength, shared - typedLength), std::move(fitting)};
+}
+
+std::optional<TabReply> tabReply(const Completer& complete, std::string_view typed) noexcept {
+  try {
+    Completion completion = complete(typed);
+    TabReply reply{std::move(completion.insert), {}};
+    if (!completion.candidates.empty()) {
+      reply.listing = "\n";
+      for (const std::string& candidate : completion.candidates) reply.listing += candidate + "\n";
+    }
+    return reply;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace jukebox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,18 @@ using Completer = std::function<Completion(std::string_view typed)>;
 // players' types). Other words have nothing to complete. Throws
 // std::bad_alloc.
 Completion complete(std::string_view typed, const mlib::MusicManager& lib);
+
+// What Tab does at a line editor: the text to insert at the cursor, and the
+// text written below the line (each candidate on a line of its own, after a
+// line end; empty when there is one candidate or none).
+struct TabReply {
+  std::string insert;
+  std::string listing;
+};
+
+// The reply to Tab for `typed`, from `complete`; no reply when the memory for
+// it cannot be had (Tab then completes nothing and rings the bell, and the
+// session goes on).
+std::optional<TabReply> tabReply(const Completer& complete, std::string_view typed) noexcept;
 
 }  // namespace jukebox

@@ -25,9 +25,9 @@ namespace {
 
 bool isQuitWord(std::string_view line) { return line == "q" || line == "e"; }
 
-constexpr std::string_view kOutOfMemory = "Out of memory";
-
 }  // namespace
+
+const std::string_view kOutOfMemory = "Out of memory";
 
 int runConsole(Session& session, CommandSource& source) {
   console::Output& out = session.out;

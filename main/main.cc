@@ -1,9 +1,9 @@
 // The program: chooses where the command lines come from, and runs the
 // console on them.
+#include <cstdlib>
 #include <new>
 
 #include "console/fd_stream.h"
-#include "console/output.h"
 #include "main/console_loop.h"
 #include "main/session.h"
 #include "main/stream_commands.h"
@@ -14,6 +14,18 @@
 #include "main/interrupt.h"
 #include "main/terminal_commands.h"
 #endif
+
+// The allocations that may fail without throwing. The C++ library's own
+// nothrow forms call the throwing ones and catch what they throw; where not
+// even the memory for that exception is left (at start-up under a tight
+// limit), they abort the program instead of returning null. These ask
+// malloc, as the throwing forms do, and are freed by the same free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size == 0 ? 1 : size);
+}
 
 int main() {
   console::useBinaryStdio();
@@ -28,20 +40,15 @@ int main() {
   mp::SteadyClock clock;
 #endif
   jukebox::Session session(out, clock);
-  try {
 #ifdef JUKEBOX_LINE_EDITING
-    if (terminal) {
-      jukebox::TerminalCommands source(out, [&session](std::string_view typed) {
+  if (terminal) {
+    return jukebox::startConsole(session, [&session] {
+      jukebox::TerminalCommands source(session.out, [&session](std::string_view typed) {
         return jukebox::complete(typed, session.lib);
       });
       return jukebox::runConsole(session, source);
-    }
-#endif
-    jukebox::StreamCommands source(in, out);
-    return jukebox::runConsole(session, source);
-  } catch (const std::bad_alloc&) {
-    // Not even the console's first buffers could be had.
-    console::writeLine(out, "Out of memory");
-    return 1;
+    });
   }
+#endif
+  return jukebox::runStreamConsole(session, in);
 }

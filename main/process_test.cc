@@ -228,3 +228,38 @@ TEST(Program, KeepsItsLibraryWhenMemoryRunsOut) {
   EXPECT_GT(*refused.begin(), 20u) << "many big entries fit first";
   EXPECT_EQ(output, reference::consoleOutput(input, refused));
 }
+
+TEST(Program, WithoutMemoryToStartSaysSoAndEndsWithStatusOne) {
+#ifdef JUKEBOX_SANITIZE
+  GTEST_SKIP() << "a sanitizer's runtime cannot start under a limit on its address space";
+#endif
+  // From limits under which the system cannot even load the program, up to
+  // one under which it starts: at each, either the system refuses it (it
+  // dies before it runs, with no word of its own), or it says it cannot
+  // start, or it runs the session; it never aborts.
+  const std::string input = "lib add a b c MP3\nlib list\nq\n";
+  const std::string normal = reference::consoleOutput(input);
+  int refusedToStart = 0, ran = 0;
+  for (std::size_t limit = 2 << 20; limit <= 12 << 20 && ran < 8; limit += 32 << 10) {
+    SCOPED_TRACE("address space " + std::to_string(limit));
+    ChildProcess child(JUKEBOX_PROGRAM, ChildProcess::kPipe, ChildProcess::kPipe, limit);
+    child.feed(input);
+    const std::string output = child.readAllOutput();
+    const std::string errors = child.readAllErrors();
+    const int status = child.wait();
+    if (output.empty() && (status == 127 || status == 128 + SIGSEGV)) continue;  // not loaded
+    if (output == normal) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(errors, "");
+      ++ran;
+      continue;
+    }
+    EXPECT_EQ(output, "Out of memory\n");
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(status, 1);
+    ++refusedToStart;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(refusedToStart, 0);
+  EXPECT_EQ(ran, 8);
+}

@@ -1,6 +1,7 @@
 #include "main/stream_commands.h"
 
 #include "console/output.h"
+#include "main/console_loop.h"
 
 namespace jukebox {
 
@@ -8,6 +9,13 @@ CommandSource::Status StreamCommands::next(std::string_view prompt, std::string_
   console::writeText(out_, prompt);
   if (out_.failed()) return Status::Error;
   return reader_.next(line);
+}
+
+int runStreamConsole(Session& session, console::Input& in) {
+  return startConsole(session, [&] {
+    StreamCommands source(in, session.out);
+    return runConsole(session, source);
+  });
 }
 
 }  // namespace jukebox

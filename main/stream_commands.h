@@ -5,6 +5,7 @@
 #include "console/stream.h"
 #include "main/command_source.h"
 #include "main/line_reader.h"
+#include "main/session.h"
 
 namespace jukebox {
 
@@ -21,5 +22,8 @@ class StreamCommands final : public CommandSource {
   LineReader reader_;
   console::Output& out_;
 };
+
+// The console over the lines of `in`, from its start (see startConsole).
+int runStreamConsole(Session& session, console::Input& in);
 
 }  // namespace jukebox

@@ -7,7 +7,8 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <cwchar>
 
 #include "console/output.h"
@@ -52,6 +53,8 @@ struct TerminalCommands::Editor {
         if (errno == EINTR) continue;
         return -1;
       }
+      const LineInfoW* line = el_wline(el);
+      editor.checkRoom(static_cast<std::size_t>(line->lastchar - line->buffer));
       char byte = 0;
       const ssize_t got = read(0, &byte, 1);
       if (got == 0) return 0;
@@ -78,21 +81,44 @@ struct TerminalCommands::Editor {
   }
 
   // Tab: inserts what complete() gives; several candidates are listed on
-  // the lines below, and the prompt and the line are shown again.
+  // the lines below, and the prompt and the line are shown again. Without
+  // the memory for it, Tab only rings the bell.
   static unsigned char completeWord(EditLine* el, int) {
     Editor& editor = of(el);
     const LineInfo* info = el_line(el);
     const std::string_view typed(info->buffer,
                                  static_cast<std::size_t>(info->cursor - info->buffer));
-    const Completion completion = editor.complete(typed);
-    if (!completion.insert.empty() && el_insertstr(el, completion.insert.c_str()) != 0)
-      return CC_ERROR;
-    if (completion.candidates.empty()) return completion.insert.empty() ? CC_ERROR : CC_REFRESH;
-    std::string list = "\n";
-    for (const std::string& candidate : completion.candidates) list += candidate + "\n";
-    console::writeText(editor.out, list);
+    const std::optional<TabReply> reply = tabReply(editor.complete, typed);
+    if (!reply) return CC_ERROR;
+    if (!reply->insert.empty() && el_insertstr(el, reply->insert.c_str()) != 0) return CC_ERROR;
+    if (reply->listing.empty()) return reply->insert.empty() ? CC_ERROR : CC_REFRESH;
+    console::writeText(editor.out, reply->listing);
     return CC_REDISPLAY;
   }
+
+  // The editor grows its line by doubling it (from 1,024 characters, and
+  // never shrinks it), and when memory for that cannot be had it drops the
+  // key, ringing the bell: the line entered would lack what was typed. So
+  // each time a line reaches the length last checked, the memory that the
+  // editor would hold for a line four times as long is asked for and given
+  // back at once: its line, undo copy, redo copy and cut text, in wide
+  // characters, each reallocated while the old one is still held. When it
+  // cannot be had, the line is refused once entered, and the next line as
+  // long is checked again; else the next check comes at twice the length.
+  void checkRoom(std::size_t length) {
+    if (lineRefused || length < checkedLength) return;
+    constexpr std::size_t kBuffers = 4, kWhileMoved = 2;
+    void* room = std::malloc(kBuffers * kWhileMoved * 4 * length * sizeof(wchar_t));
+    std::free(room);
+    if (room == nullptr) {
+      lineRefused = true;
+    } else {
+      checkedLength = 2 * length;
+    }
+  }
+
+  std::size_t checkedLength = 512;  // half the editor's first line
+  bool lineRefused = false;  // the line being typed could not be held whole
 };
 
 bool atTerminal() { return isatty(0) == 1 && isatty(1) == 1; }
@@ -106,6 +132,11 @@ TerminalCommands::TerminalCommands(console::Output& out, Completer complete)
   EditLine* el = el_init("jukebox", stdin, stdout, stderr);
   editor_->el = el;
   editor_->history = history_init();
+  if (el == nullptr || editor_->history == nullptr) {
+    if (el != nullptr) el_end(el);
+    if (editor_->history != nullptr) history_end(editor_->history);
+    throw std::bad_alloc();
+  }
   HistEvent event;
   history(editor_->history, &event, H_SETSIZE, 1000);
   el_set(el, EL_CLIENTDATA, editor_.get());
@@ -138,26 +169,40 @@ CommandSource::Status TerminalCommands::next(std::string_view prompt, std::strin
 }
 
 CommandSource::Status TerminalCommands::readLine(std::string_view& line) {
+  Editor& editor = *editor_;
   for (;;) {
+    editor.lineRefused = false;
     int count = 0;
     errno = 0;
-    const char* typed = el_gets(editor_->el, &count);
+    const char* typed = el_gets(editor.el, &count);
     if (typed == nullptr && count < 0 && errno == EINTR) {
       // Ctrl-C: the typed line is dropped, and a fresh prompt follows on a new line.
       takeInterrupt();
-      console::writeLine(editor_->out);
-      if (editor_->out.failed()) return Status::Error;
-      el_reset(editor_->el);
+      console::writeLine(editor.out);
+      if (editor.out.failed()) return Status::Error;
+      el_reset(editor.el);
       continue;
     }
-    if (typed == nullptr) return count == 0 ? Status::End : Status::Error;
-    editor_->line.assign(typed, static_cast<std::size_t>(count));
-    if (!editor_->line.empty() && editor_->line.back() == '\n') editor_->line.pop_back();
-    if (!editor_->line.empty()) {
-      HistEvent event;
-      history(editor_->history, &event, H_ENTER, editor_->line.c_str());
+    if (typed == nullptr && count == 0) return Status::End;
+    // The editor gives no line, with a count of the line's characters, when
+    // it has no memory to hand the line out.
+    const bool outOfMemory = typed == nullptr && (count > 0 || errno == ENOMEM);
+    if (typed == nullptr && !outOfMemory) return Status::Error;
+    if (outOfMemory || editor.lineRefused) {
+      el_reset(editor.el);
+      return Status::TooLong;
     }
-    line = editor_->line;
+    try {
+      editor.line.assign(typed, static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+      return Status::TooLong;
+    }
+    if (!editor.line.empty() && editor.line.back() == '\n') editor.line.pop_back();
+    if (!editor.line.empty()) {
+      HistEvent event;
+      history(editor.history, &event, H_ENTER, editor.line.c_str());  // kept only if memory allows
+    }
+    line = editor.line;
     return Status::Line;
   }
 }

@@ -6,29 +6,61 @@
 namespace failing_allocator {
 
 namespace {
-std::size_t countdown = 0;  // allocations until the one that fails; 0: none fails
+std::size_t countdown = 0;  // allocations until the first that fails; 0: none fails
+bool failing = false;       // every allocation fails (failFrom, once the countdown ran out)
+bool keepFailing = false;   // the armed failure is failFrom's
 bool hasFailed = false;
+std::size_t live = 0;
+std::size_t peak = 0;
 
-// Whether this allocation is the one that fails.
+// Each block starts with its size, so that freeing it can be counted.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+// Whether this allocation is one that fails.
 bool failsNow() {
+  if (failing) return true;
   if (countdown == 0) return false;
   if (--countdown > 0) return false;
   hasFailed = true;
+  failing = keepFailing;
   return true;
 }
 
 void* allocate(std::size_t size) noexcept {
   if (failsNow()) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
+  auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
+  if (block == nullptr) return nullptr;
+  *reinterpret_cast<std::size_t*>(block) = size;
+  live += size;
+  if (live > peak) peak = live;
+  return block + kHeader;
+}
+
+void release(void* p) noexcept {
+  if (p == nullptr) return;
+  unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+  live -= *reinterpret_cast<std::size_t*>(block);
+  std::free(block);
 }
 }  // namespace
 
 void failAllocation(std::size_t k) {
   countdown = k;
+  failing = false;
+  keepFailing = false;
   hasFailed = false;
 }
 
+void failFrom(std::size_t k) {
+  failAllocation(k);
+  keepFailing = true;
+}
+
 bool failed() { return hasFailed; }
+
+std::size_t liveBytes() { return live; }
+std::size_t peakBytes() { return peak; }
+void resetPeak() { peak = live; }
 
 }  // namespace failing_allocator
 
@@ -46,9 +78,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return failing_allocator::allocate(size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { failing_allocator::release(p); }
+void operator delete[](void* p) noexcept { failing_allocator::release(p); }
+void operator delete(void* p, std::size_t) noexcept { failing_allocator::release(p); }
+void operator delete[](void* p, std::size_t) noexcept { failing_allocator::release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { failing_allocator::release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { failing_allocator::release(p); }

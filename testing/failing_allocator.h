@@ -1,17 +1,28 @@
 #pragma once
 
-// A test build's operator new that can be told to fail: once armed with k,
-// the k-th allocation from then on throws std::bad_alloc (the nothrow forms
-// return nullptr), and every other allocation succeeds. Link
+// A test build's operator new that counts what it hands out and can be told
+// to fail. Armed with k, the k-th allocation from then on throws
+// std::bad_alloc (the nothrow forms return nullptr): that one alone, or, with
+// failFrom, that one and every later one until disarmed. Link
 // testing/failing_allocator.cc into the test program to use it.
 
 #include <cstddef>
 
 namespace failing_allocator {
 
-// Makes the `k`-th allocation from now on fail (k >= 1); 0 disarms.
+// Makes the `k`-th allocation from now on fail, and only that one (k >= 1);
+// 0 disarms.
 void failAllocation(std::size_t k);
-// Whether the armed failure has happened.
+// Makes the `k`-th allocation from now on fail, and every one after it,
+// until failAllocation(0) (k >= 1).
+void failFrom(std::size_t k);
+// Whether an armed failure has happened since the last arming.
 bool failed();
+
+// The bytes asked for by the allocations not yet freed.
+std::size_t liveBytes();
+// The most that liveBytes() has been since the last resetPeak().
+std::size_t peakBytes();
+void resetPeak();
 
 }  // namespace failing_allocator

@@ -4,7 +4,6 @@
 // not a terminal: for tests that run whole sessions in-process.
 
 #include "console/stream.h"
-#include "main/console_loop.h"
 #include "main/session.h"
 #include "main/stream_commands.h"
 #include "mp/clock.h"
@@ -13,8 +12,7 @@ namespace testing_support {
 
 inline int runPiped(console::Input& in, console::Output& out, mp::Clock& clock) {
   jukebox::Session session(out, clock);
-  jukebox::StreamCommands source(in, out);
-  return jukebox::runConsole(session, source);
+  return jukebox::runStreamConsole(session, in);
 }
 
 }  // namespace testing_support

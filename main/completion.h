@@ -41,6 +41,8 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib);
 struct TabReply {
   std::string insert;
   std::string listing;
+
+  friend bool operator==(const TabReply&, const TabReply&) = default;
 };
 
 // The reply to Tab for `typed`, from `complete`; no reply when the memory for

@@ -1,14 +1,23 @@
-// Whole sessions in which one allocation fails, for each allocation in turn,
-// in the manner of SQLite's out-of-memory tests: the session must give its
-// normal transcript, or "Out of memory" in place of the reply of the one
-// command whose memory could not be had and, after it, exactly what the
-// session would give had that command never been typed.
+// Whole sessions in which allocations fail, for each allocation in turn, in
+// the manner of SQLite's out-of-memory tests: either that one allocation
+// alone, or it and every later one until the next prompt. The session must
+// answer "Out of memory" in place of the reply of each command whose memory
+// could not be had and otherwise go on exactly as the reference console does
+// without that command: after each refusal the whole library (every field,
+// the Ids, the next Id, lookups by name) equals the reference's, the
+// session goes on with commands of every kind, and once it is over every
+// byte it took is given back.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/memory_stream.h"
+#include "console/output.h"
+#include "main/completion.h"
 #include "main/console_loop.h"
+#include "main/session.h"
+#include "main/stream_commands.h"
+#include "mlib/manager.h"
 #include "mp/fake_clock.h"
 #include "testing/expected_output.h"
 #include "testing/failing_allocator.h"
@@ -18,15 +27,14 @@
 namespace jukebox {
 namespace {
 
-constexpr std::string_view kP = expected::kPrompt;
+using failing_allocator::Pause;
+
 constexpr std::string_view kRefusal = "Out of memory\n";
 
 // Output into room reserved beforehand, so that writing allocates nothing.
-// It arms the allocator's failure once the first prompt is written, after
-// the console has started.
-class ArmingOutput final : public console::Output {
+class ReservedOutput final : public console::Output {
  public:
-  ArmingOutput(std::size_t room, std::size_t failAt) : failAt_(failAt) { text.reserve(room); }
+  explicit ReservedOutput(std::size_t room) { text.reserve(room); }
 
   void put(std::string_view bytes) override {
     if (text.size() + bytes.size() > text.capacity()) {
@@ -34,65 +42,145 @@ class ArmingOutput final : public console::Output {
       return;
     }
     text.append(bytes);
-    if (!armed_ && text.ends_with(kP)) {
-      armed_ = true;
-      failing_allocator::failAllocation(failAt_);
-    }
   }
 
   std::string text;
   bool overflowed = false;
-
- private:
-  std::size_t failAt_;
-  bool armed_ = false;
 };
 
-// The number of prompts in `text` before `end`: the number of the line the
-// prompt at `end` reads.
-std::size_t promptsBefore(const std::string& text, std::size_t end) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(kP); at < end; at = text.find(kP, at + 1)) ++count;
-  return count;
-}
+enum class Failing {
+  One,          // the k-th allocation alone
+  UntilPrompt,  // the k-th and every later one, until the next prompt
+};
+
+// The lines of a piped session, with the reference console run beside them
+// and the failure armed once the first line is read.
+class CheckedSource final : public CommandSource {
+ public:
+  CheckedSource(console::Input& in, ReservedOutput& out, Session& session, std::size_t failAt,
+                Failing mode)
+      : lines_(in, out), out_(out), session_(session), failAt_(failAt), mode_(mode) {}
+
+  Status next(std::string_view prompt, std::string_view& line) override {
+    {
+      const Pause pause;
+      settleLastLine();
+      if (failing_allocator::failed()) failing_allocator::stopFailing();
+      reference_.out += prompt;
+    }
+    const Status status = lines_.next(prompt, line);  // the reader's growth may fail too
+    const Pause pause;
+    promptEnd_ = out_.text.size();
+    pending_ = status == Status::Line || status == Status::TooLong;
+    if (status == Status::Line) pendingLine_.assign(line);
+    if (status == Status::End) reference_.out += "\n";
+    if (!armed_) {
+      armed_ = true;
+      if (mode_ == Failing::One) {
+        failing_allocator::failAllocation(failAt_);
+      } else {
+        failing_allocator::failFrom(failAt_);
+      }
+    }
+    return status;
+  }
+
+  // Once the session is over: the answer to its last line, then the whole
+  // output and library.
+  void finish() {
+    const Pause pause;
+    settleLastLine();
+    EXPECT_EQ(out_.text, reference_.out);
+    expectSameLibrary();
+  }
+
+  std::size_t refusals = 0;
+
+ private:
+  // Runs the line read last on the reference console, refused when the
+  // console refused it, and after a refusal compares the libraries.
+  void settleLastLine() {
+    if (!pending_) return;
+    pending_ = false;
+    const bool refused = out_.text.compare(promptEnd_, std::string::npos, kRefusal) == 0;
+    reference_.run(pendingLine_, refused);
+    if (refused) {
+      ++refusals;
+      expectSameLibrary();
+    }
+  }
+
+  void expectSameLibrary() {
+    mlib::MusicManager& lib = session_.lib;
+    const reference::Library& want = reference_.lib;
+    ASSERT_EQ(session_.id, reference_.id) << "the Id of the next entry";
+    ASSERT_EQ(lib.Len(), want.Len());
+    for (std::int64_t i = 0; i < lib.Len(); ++i) {
+      const std::optional<mlib::MusicEntryView> got = lib.Get(i);
+      ASSERT_TRUE(got.has_value());
+      ASSERT_EQ(got->copy(), *want.Get(i)) << "entry " << i;
+    }
+    for (const std::int64_t i : {std::int64_t{0}, want.Len() / 2, want.Len() - 1}) {
+      if (i < 0 || i >= want.Len()) continue;
+      const std::string& name = want.Get(i)->Name;
+      EXPECT_EQ(lib.Find(name), *want.Find(name)) << "the first entry named " << name.substr(0, 20);
+    }
+    EXPECT_FALSE(lib.Find("never added").has_value());
+  }
+
+  StreamCommands lines_;
+  ReservedOutput& out_;
+  Session& session_;
+  reference::Console reference_;
+  std::size_t failAt_;
+  Failing mode_;
+  bool armed_ = false;
+  bool pending_ = false;  // a line has been read and not yet run on the reference
+  std::string pendingLine_;
+  std::size_t promptEnd_ = 0;
+};
 
 struct Tally {
   std::size_t allocations = 0, refused = 0;
 };
 
 // Runs `input` once for each allocation it makes, the k-th failing in run k.
-Tally failEachAllocationOf(const std::string& input) {
-  const std::string normal = reference::consoleOutput(input);
+Tally failEachAllocationOf(const std::string& input, Failing mode) {
+  const std::size_t room = 2 * reference::consoleOutput(input).size() + 4096;
   Tally tally;
   for (std::size_t k = 1;; ++k) {
     SCOPED_TRACE("allocation " + std::to_string(k));
     console::StringInput in(input, 4096);
-    ArmingOutput out(2 * normal.size() + 4096, k);
+    ReservedOutput out(room);
     mp::FakeClock clock;
     clock.deadlines.reserve(1 << 16);  // the clock records its deadlines: no allocation in a play
-    const int status = testing_support::runPiped(in, out, clock);
-    const bool failed = failing_allocator::failed();
-    failing_allocator::failAllocation(0);
-    EXPECT_EQ(status, 0);
-    EXPECT_FALSE(out.overflowed);
-    const std::size_t refusal = out.text.find(std::string(kP) + std::string(kRefusal));
-    if (refusal == std::string::npos) {
-      EXPECT_EQ(out.text, normal);
-    } else {
-      ++tally.refused;
-      EXPECT_EQ(out.text, reference::consoleOutput(input, {promptsBefore(out.text, refusal)}));
+    console::detail::releaseLineBuffer();
+    const std::size_t before = failing_allocator::liveBytes();
+    bool failed = false;
+    {
+      Session session(out, clock);
+      CheckedSource source(in, out, session, k, mode);
+      EXPECT_EQ(runConsole(session, source), 0);
+      failed = failing_allocator::failed();
+      failing_allocator::failAllocation(0);
+      source.finish();
+      tally.refused += source.refusals;
     }
+    console::detail::releaseLineBuffer();
+    EXPECT_EQ(failing_allocator::liveBytes(), before) << "bytes not given back";
+    EXPECT_FALSE(out.overflowed);
     if (!failed || ::testing::Test::HasFailure()) break;
     tally.allocations = k;
   }
   return tally;
 }
 
-TEST(OutOfMemory, EachFailedAllocationCostsOneCommandAtMost) {
-  // Growth of every part of the library (arena blocks, blocks of positions,
-  // the index of names), a repacking after most entries go, listings, plays
-  // of shared names, of types that are not playable and of missing names,
-  // and a line of several MiB.
+// Growth of every part of the library (arena blocks, blocks of positions,
+// the index of names), a repacking and a compaction after most entries go,
+// listings, plays of shared names, of types that are not playable and of
+// missing names, and a line of several MiB; then, whatever failed, commands
+// of every kind at the end.
+std::string everyKindOfGrowth() {
   const std::string artist(2000, 'a');
   std::string input;
   for (int i = 0; i < 700; ++i) {
@@ -107,14 +195,23 @@ TEST(OutOfMemory, EachFailedAllocationCostsOneCommandAtMost) {
   for (int i = 0; i < 100; ++i) input += "lib remove " + std::to_string(i * 7 % 150) + "\n";
   input += "play song1\nplay song39\nlib list\n";
   input += "lib add " + std::string(3 << 20, 'n') + " big /music/big.mp3 MP3\n";
-  input += "play " + std::string(3 << 20, 'n') + "\nlib list\nlib add last a s WMA\nplay last\nq\n";
+  input += "play " + std::string(3 << 20, 'n') + "\nlib list\n";
+  input +=
+      "lib add last a s WMA\nplay last\nlib add after b t MP3\nlib remove 5\nlib remove 0\n"
+      "play song7\nlib add after c u MP3\nplay after\nlib remove 1000\nlib list\nq\n";
+  return input;
+}
 
-  const Tally tally = failEachAllocationOf(input);
-  // Enough allocations were failed that some commands were refused and some
-  // got by without the memory they first asked for.
-  EXPECT_GT(tally.allocations, 20u);
-  EXPECT_GT(tally.refused, 0u);
-  EXPECT_LT(tally.refused, tally.allocations);
+TEST(OutOfMemory, EachFailedAllocationCostsOneCommandAtMost) {
+  for (const Failing mode : {Failing::One, Failing::UntilPrompt}) {
+    SCOPED_TRACE(mode == Failing::One ? "one allocation fails" : "allocations fail until the prompt");
+    const Tally tally = failEachAllocationOf(everyKindOfGrowth(), mode);
+    // Enough allocations were failed that some commands were refused and some
+    // got by without the memory they first asked for.
+    EXPECT_GT(tally.allocations, 20u);
+    EXPECT_GT(tally.refused, 0u);
+    EXPECT_LT(tally.refused, tally.allocations);
+  }
 }
 
 TEST(OutOfMemory, LineTooLongToHoldIsReadThroughAndRefused) {
@@ -122,8 +219,74 @@ TEST(OutOfMemory, LineTooLongToHoldIsReadThroughAndRefused) {
   // the rest of the line is dropped and the next line is read as usual.
   const std::string input = "lib add a b c MP3\n" + std::string(1 << 20, 'x') +
                             " tail\nlib list\nplay a\n" + std::string(300000, ' ') + "\nq\n";
-  const Tally tally = failEachAllocationOf(input);
-  EXPECT_GT(tally.refused, 0u);
+  for (const Failing mode : {Failing::One, Failing::UntilPrompt}) {
+    EXPECT_GT(failEachAllocationOf(input, mode).refused, 0u);
+  }
+}
+
+// Output that stops the failures at the first prompt: a failure armed before
+// the session starts fails only what starting takes.
+class StartOutput final : public console::Output {
+ public:
+  void put(std::string_view bytes) override {
+    text.append(bytes);
+    if (bytes == expected::kPrompt) failing_allocator::failAllocation(0);
+  }
+  std::string text;
+};
+
+TEST(OutOfMemory, WithoutMemoryToStartTheConsoleSaysSoAndEndsWithStatusOne) {
+  const std::string input = "lib add a b c MP3\nlib list\nq\n";
+  std::size_t refusedStarts = 0;
+  for (std::size_t k = 1;; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    console::StringInput in(input);
+    StartOutput out;
+    out.text.reserve(4096);
+    mp::FakeClock clock;
+    failing_allocator::failFrom(k);
+    const int status = testing_support::runPiped(in, out, clock);
+    const bool failed = failing_allocator::failed();
+    failing_allocator::failAllocation(0);
+    if (!failed) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(out.text, reference::consoleOutput(input));
+      break;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.text, kRefusal);
+    ++refusedStarts;
+  }
+  EXPECT_GT(refusedStarts, 0u);
+}
+
+TEST(OutOfMemory, TabWithoutMemoryCompletesNothingAndChangesNothing) {
+  mlib::MusicManager lib = mlib::NewMusicManager();
+  for (int i = 0; i < 300; ++i)
+    lib.Add(mlib::MusicEntry{std::to_string(i + 1), "song" + std::to_string(i % 120),
+                             std::string(100, 'a'), "/s", "MP3"});
+  std::vector<mlib::MusicEntry> entries;
+  lib.ForEach([&](const mlib::MusicEntryView& music) { entries.push_back(music.copy()); });
+  const Completer completer = [&lib](std::string_view typed) { return complete(typed, lib); };
+  for (const std::string_view typed : {"", "li", "lib ", "play ", "play song1", "lib add a b c "}) {
+    SCOPED_TRACE(std::string(typed));
+    const std::optional<TabReply> normal = tabReply(completer, typed);
+    ASSERT_TRUE(normal.has_value());
+    for (std::size_t k = 1;; ++k) {
+      failing_allocator::failFrom(k);
+      const std::optional<TabReply> reply = tabReply(completer, typed);
+      const bool failed = failing_allocator::failed();
+      failing_allocator::failAllocation(0);
+      if (!failed) {
+        EXPECT_EQ(reply, normal);
+        break;
+      }
+      EXPECT_FALSE(reply.has_value()) << "allocation " << k;
+    }
+    std::size_t i = 0;
+    lib.ForEach([&](const mlib::MusicEntryView& music) { EXPECT_EQ(music.copy(), entries[i++]); });
+    EXPECT_EQ(i, entries.size());
+  }
 }
 
 }  // namespace

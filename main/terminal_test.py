@@ -190,7 +190,7 @@ class Terminal(unittest.TestCase):
         child.send(b"play end\r")
         child.expect_exact(b"The music end does not exist\r\n")
         screen += child.before
-        self.assertTrue(screen.endswith(b"\r\nOut of memory\r\n" + PROMPT + b"play end\r\n"),
+        self.assertTrue(screen.endswith(b"Out of memory\r\n" + PROMPT + b"play end\r\n"),
                         screen.replace(b"\x07", b"")[-300:])
         child.send(b"lib list\rplay end\r")
         child.expect_exact(b"The music end does not exist\r\n")

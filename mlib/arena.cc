@@ -1,5 +1,6 @@
 #include "mlib/arena.h"
 
+#include <algorithm>
 #include <new>
 
 namespace mlib {
@@ -8,12 +9,13 @@ void* Arena::allocate(std::size_t size) {
   size = (size + kAlignment - 1) / kAlignment * kAlignment;
   if (size > kBlockSize / 4) return addBlock(size);
   if (size > left_) {
+    const std::size_t blockSize = std::max(std::clamp(held_, kFirstBlockSize, kBlockSize), size);
     try {
-      next_ = addBlock(kBlockSize);
+      next_ = addBlock(blockSize);
     } catch (const std::bad_alloc&) {
       return addBlock(size);  // no memory for a whole block: one of just this range
     }
-    left_ = kBlockSize;
+    left_ = blockSize;
   }
   std::byte* range = next_;
   next_ += size;

@@ -6,9 +6,10 @@
 
 namespace mlib {
 
-// Hands out byte ranges carved from blocks of 1 MiB, so that many small
-// records cost one allocation per block instead of one each, and no bytes of
-// bookkeeping apiece. A range stays where it is until the arena is
+// Hands out byte ranges carved from blocks, so that many small records cost
+// one allocation per block instead of one each, and no bytes of bookkeeping
+// apiece. The blocks grow with the arena, from 4 KiB to 1 MiB (each as big
+// as all before it), so that a small arena is small. A range stays where it is until the arena is
 // destroyed; ranges are given back all at once, with the arena.
 //
 // Moving an arena keeps its ranges where they are; it cannot be copied.
@@ -23,8 +24,9 @@ class Arena {
   Arena(Arena&&) noexcept = default;
   Arena& operator=(Arena&&) noexcept = default;
 
-  // `size` bytes, aligned to kAlignment. A range above a quarter of a block,
-  // or one for which no whole block can be had, gets a block of its own.
+  // `size` bytes, aligned to kAlignment. A range above a quarter of the
+  // largest block, or one for which no whole block can be had, gets a block
+  // of its own.
   // Throws std::bad_alloc, the arena unchanged.
   void* allocate(std::size_t size);
 
@@ -32,6 +34,7 @@ class Arena {
   std::size_t bytesHeld() const { return held_; }
 
  private:
+  static constexpr std::size_t kFirstBlockSize = std::size_t{4} << 10;
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
   // A new block of `size` bytes, kept until the arena is destroyed.

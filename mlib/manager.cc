@@ -56,6 +56,14 @@ void MusicManager::indexNewEntries() {
 }
 
 void MusicManager::compactIfSparse() noexcept {
+  if (musics.size() == 0) {
+    // An empty library holds nothing, not even its last block of records.
+    records = Arena();
+    musics = PositionList<Record*>();
+    names.clear();
+    unindexed = 0;
+    return;
+  }
   constexpr std::size_t kSlack = std::size_t{1} << 20;
   if (records.bytesHeld() <= 2 * liveBytes + kSlack) return;
   try {

@@ -65,7 +65,8 @@ class MusicManager {
 
  private:
   // Moves the entries into a fresh arena once removed ones hold most of the
-  // old one. Leaves everything as it is when memory runs out meanwhile.
+  // old one, and gives everything back once there are none. Leaves
+  // everything as it is when memory runs out meanwhile.
   void compactIfSparse() noexcept;
   // Indexes the names of the entries added since the index was last brought
   // up to date. Throws std::bad_alloc, nothing indexed.

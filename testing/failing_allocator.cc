@@ -10,6 +10,7 @@ std::size_t countdown = 0;  // allocations until the first that fails; 0: none f
 bool failing = false;       // every allocation fails (failFrom, once the countdown ran out)
 bool keepFailing = false;   // the armed failure is failFrom's
 bool hasFailed = false;
+bool paused = false;
 std::size_t live = 0;
 std::size_t peak = 0;
 
@@ -18,6 +19,7 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 // Whether this allocation is one that fails.
 bool failsNow() {
+  if (paused) return false;
   if (failing) return true;
   if (countdown == 0) return false;
   if (--countdown > 0) return false;
@@ -56,7 +58,16 @@ void failFrom(std::size_t k) {
   keepFailing = true;
 }
 
+void stopFailing() {
+  const bool had = hasFailed;
+  failAllocation(0);
+  hasFailed = had;
+}
+
 bool failed() { return hasFailed; }
+
+Pause::Pause() : wasPaused_(paused) { paused = true; }
+Pause::~Pause() { paused = wasPaused_; }
 
 std::size_t liveBytes() { return live; }
 std::size_t peakBytes() { return peak; }

@@ -16,8 +16,24 @@ void failAllocation(std::size_t k);
 // Makes the `k`-th allocation from now on fail, and every one after it,
 // until failAllocation(0) (k >= 1).
 void failFrom(std::size_t k);
+// Ends the failures armed, as failAllocation(0) does, but failed() keeps
+// its answer.
+void stopFailing();
 // Whether an armed failure has happened since the last arming.
 bool failed();
+
+// While one lives, allocations neither fail nor count towards the armed
+// failure: for a test's own work between the steps it checks.
+class Pause {
+ public:
+  Pause();
+  ~Pause();
+  Pause(const Pause&) = delete;
+  Pause& operator=(const Pause&) = delete;
+
+ private:
+  bool wasPaused_;
+};
 
 // The bytes asked for by the allocations not yet freed.
 std::size_t liveBytes();

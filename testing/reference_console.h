@@ -44,27 +44,24 @@ inline std::optional<std::int64_t> position(std::string_view text) {
   return value;
 }
 
-// The whole output of a session over `input`, with plays taking no time.
-// The lines numbered in `refused` (from 0) are answered "Out of memory" and
-// not carried out, as when no memory can be had for them.
-inline std::string consoleOutput(std::string_view input,
-                                 const std::set<std::size_t>& refused = {}) {
-  std::string out(expected::kBanner);
+// The console in the plainest terms: what it writes, its library and the Id
+// of the last entry added, with plays taking no time.
+struct Console {
+  std::string out{expected::kBanner};
   Library lib;
   std::int64_t id = 0;
-  auto line = [&out](const std::string& text) { out += text + "\n"; };
-  for (std::size_t number = 0;; ++number) {
-    out += expected::kPrompt;
-    if (input.empty()) return out + "\n";
-    const std::size_t lf = input.find('\n');
-    std::string text(input.substr(0, lf));
-    input = lf == std::string_view::npos ? std::string_view() : input.substr(lf + 1);
-    if (lf != std::string_view::npos && text.ends_with('\r')) text.pop_back();
-    if (refused.contains(number)) {
+
+  // Answers `text`, a line without its line end, whose prompt has been
+  // written; one that is `refused` is answered "Out of memory" and not
+  // carried out, as when no memory can be had for it. Returns false for a
+  // quit word.
+  bool run(const std::string& text, bool refused = false) {
+    auto line = [this](const std::string& reply) { out += reply + "\n"; };
+    if (refused) {
       line("Out of memory");
-      continue;
+      return true;
     }
-    if (text == "q" || text == "e") return out;
+    if (text == "q" || text == "e") return false;
     const std::vector<std::string> w = splitAtSpaces(text);
     if (w[0] == "lib") {
       const std::string sub = w.size() > 1 ? w[1] : "";
@@ -101,7 +98,42 @@ inline std::string consoleOutput(std::string_view input,
     } else {
       line("Unrecognized command: " + w[0]);
     }
+    return true;
   }
+};
+
+// The lines of `input` as the console reads them: split at each LF, a CR
+// before it dropped; a last line without LF is a line too.
+inline std::vector<std::string> linesOf(std::string_view input) {
+  std::vector<std::string> lines;
+  while (!input.empty()) {
+    const std::size_t lf = input.find('\n');
+    std::string text(input.substr(0, lf));
+    input = lf == std::string_view::npos ? std::string_view() : input.substr(lf + 1);
+    if (lf != std::string_view::npos && text.ends_with('\r')) text.pop_back();
+    lines.push_back(std::move(text));
+  }
+  return lines;
+}
+
+// The console after a whole session over `input`. The lines numbered in
+// `refused` (from 0) are answered "Out of memory" and not carried out.
+inline Console consoleAfter(std::string_view input, const std::set<std::size_t>& refused = {}) {
+  Console console;
+  const std::vector<std::string> lines = linesOf(input);
+  for (std::size_t number = 0; number < lines.size(); ++number) {
+    console.out += expected::kPrompt;
+    if (!console.run(lines[number], refused.contains(number))) return console;
+  }
+  console.out += expected::kPrompt;
+  console.out += "\n";  // the end of the input ends the prompt's line
+  return console;
+}
+
+// The whole output of a session over `input` (see consoleAfter).
+inline std::string consoleOutput(std::string_view input,
+                                 const std::set<std::size_t>& refused = {}) {
+  return consoleAfter(input, refused).out;
 }
 
 }  // namespace reference

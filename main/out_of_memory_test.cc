@@ -9,6 +9,8 @@
 // byte it took is given back.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 
 #include "console/memory_stream.h"
@@ -120,10 +122,12 @@ class CheckedSource final : public CommandSource {
       ASSERT_TRUE(got.has_value());
       ASSERT_EQ(got->copy(), *want.Get(i)) << "entry " << i;
     }
-    for (const std::int64_t i : {std::int64_t{0}, want.Len() / 2, want.Len() - 1}) {
-      if (i < 0 || i >= want.Len()) continue;
+    // Every name once, at its first position.
+    std::set<std::string_view> names;
+    for (std::int64_t i = 0; i < want.Len(); ++i) {
       const std::string& name = want.Get(i)->Name;
-      EXPECT_EQ(lib.Find(name), *want.Find(name)) << "the first entry named " << name.substr(0, 20);
+      if (!names.insert(name).second) continue;
+      ASSERT_EQ(lib.Find(name), *want.Find(name)) << "the first entry named " << name.substr(0, 20);
     }
     EXPECT_FALSE(lib.Find("never added").has_value());
   }
@@ -286,6 +290,110 @@ TEST(OutOfMemory, TabWithoutMemoryCompletesNothingAndChangesNothing) {
     std::size_t i = 0;
     lib.ForEach([&](const mlib::MusicEntryView& music) { EXPECT_EQ(music.copy(), entries[i++]); });
     EXPECT_EQ(i, entries.size());
+  }
+}
+
+// The library beside the reference library over a long random sequence of
+// adds, removals and lookups, with allocations failing at random points of
+// half of them (one alone, or every one from there on): an operation either
+// does what the reference does or throws std::bad_alloc and changes nothing,
+// and every entry and lookup stays as the reference's.
+TEST(OutOfMemory, TheLibraryIsUnchangedByEachOperationThatFails) {
+  std::mt19937_64 random(2026);
+  mlib::MusicManager lib = mlib::NewMusicManager();
+  reference::Library want;
+  std::size_t thrown = 0;
+  auto expectSame = [&] {
+    ASSERT_EQ(lib.Len(), want.Len());
+    for (std::int64_t i = 0; i < want.Len(); ++i) ASSERT_EQ(lib.Get(i)->copy(), *want.Get(i));
+    for (int n = 0; n < 60; ++n) {
+      const std::string name = "n" + std::to_string(n);
+      const mlib::MusicEntry* found = want.Find(name);
+      ASSERT_EQ(lib.Find(name), found ? std::optional(*found) : std::nullopt) << name;
+    }
+  };
+  for (int step = 0; step < 40'000; ++step) {
+    const std::uint64_t what = random() % 8;
+    const std::int64_t position =
+        want.Len() == 0 ? 0 : static_cast<std::int64_t>(random() % (want.Len() + 1));
+    const mlib::MusicEntry entry{std::to_string(step), "n" + std::to_string(random() % 60), "a",
+                                 "s", "MP3"};
+    if (random() % 2 == 0) {
+      const std::size_t k = 1 + random() % 3;
+      if (random() % 2 == 0) {
+        failing_allocator::failAllocation(k);
+      } else {
+        failing_allocator::failFrom(k);
+      }
+    }
+    try {
+      if (what < 4) {
+        lib.Add(entry);
+        failing_allocator::failAllocation(0);
+        want.Add(entry);
+      } else if (what < 7) {
+        lib.Remove(position);
+        failing_allocator::failAllocation(0);
+        want.Remove(position);
+      } else {
+        const std::optional<mlib::MusicEntry> found = lib.Find(entry.Name);
+        failing_allocator::failAllocation(0);
+        const mlib::MusicEntry* expected = want.Find(entry.Name);
+        ASSERT_EQ(found, expected ? std::optional(*expected) : std::nullopt);
+      }
+    } catch (const std::bad_alloc&) {
+      failing_allocator::failAllocation(0);
+      ++thrown;
+    }
+    if (step % 1000 == 0) expectSame();
+  }
+  expectSame();
+  EXPECT_GT(thrown, 10u);
+}
+
+// Adds that fail where the library grows (a new block of positions at 512
+// entries, a new block of records), each allocation in turn, with the names
+// indexed before: the lookups after them, after more adds of another name
+// and after the removal of every entry of the first names, must be as if the
+// add had never been tried.
+TEST(OutOfMemory, AnAddThatFailsLeavesLookupsAndRemovalsAsTheyWere) {
+  for (const int n : {50, 511, 512, 1024, 1500}) {
+    for (std::size_t k = 1; k <= 4; ++k) {
+      SCOPED_TRACE(std::to_string(n) + " entries, allocation " + std::to_string(k));
+      mlib::MusicManager lib = mlib::NewMusicManager();
+      reference::Library want;
+      auto add = [&](int i, const std::string& name) {
+        const mlib::MusicEntry entry{std::to_string(i), name, "a", "s", "MP3"};
+        lib.Add(entry);
+        want.Add(entry);
+      };
+      auto expectSameLookups = [&] {
+        ASSERT_EQ(lib.Len(), want.Len());
+        for (const std::string name : {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "other"}) {
+          const mlib::MusicEntry* found = want.Find(name);
+          ASSERT_EQ(lib.Find(name), found ? std::optional(*found) : std::nullopt) << name;
+        }
+      };
+      for (int i = 0; i < n; ++i) add(i, "n" + std::to_string(i % 7));
+      expectSameLookups();  // every name indexed
+      failing_allocator::failAllocation(k);
+      try {
+        lib.Add(mlib::MusicEntry{"x", "n0", "a", "s", "MP3"});
+        failing_allocator::failAllocation(0);
+        want.Add(mlib::MusicEntry{"x", "n0", "a", "s", "MP3"});
+      } catch (const std::bad_alloc&) {
+        failing_allocator::failAllocation(0);
+      }
+      expectSameLookups();
+      for (int i = n; i < n + 20; ++i) add(i, "other");
+      expectSameLookups();
+      while (want.Len() > 20) {
+        lib.Remove(0);
+        want.Remove(0);
+        if (want.Len() % 97 == 0) expectSameLookups();
+      }
+      expectSameLookups();
+    }
   }
 }
 

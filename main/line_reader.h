@@ -20,8 +20,9 @@ class LineReader {
   // Reads the next line: the bytes up to the next LF, without the LF and
   // without a CR directly before it. The last line may lack its LF; it is
   // still a line, and a CR at its end is kept. `line` stays valid until the
-  // next call. A line takes at most about twice its length in memory; when
-  // even that cannot be had, it is read through to its LF without being kept
+  // next call. A line takes at most about three times its length in memory
+  // while it is read (the buffer is doubled, the old one held meanwhile), and
+  // about twice once read; when that cannot be had, it is read through to its LF without being kept
   // and reported as TooLong, and the next call reads the line after it.
   Status next(std::string_view& line);
 

@@ -11,6 +11,7 @@
 #include "console/output.h"
 #include "main/line_reader.h"
 #include "mlib/manager.h"
+#include "mlib/position_list.h"
 #include "testing/failing_allocator.h"
 
 namespace {
@@ -89,6 +90,21 @@ TEST(Memory, TheLibraryGivesBackTheSpaceOfRemovedEntries) {
     EXPECT_LE(liveBytes() - before, 64u << 10) << "held with no entries";
   }
   EXPECT_EQ(liveBytes(), before);
+}
+TEST(Memory, PositionsLeftSparseByRemovalsAreRepacked) {
+  // 200,000 positions, nine in ten then erased at random: the blocks that
+  // held them are packed again, to about what the rest would take anew.
+  constexpr std::size_t kValues = 200'000, kKept = 20'000;
+  const std::size_t before = liveBytes();
+  mlib::PositionList<std::size_t> list;
+  for (std::size_t i = 0; i < kValues; ++i) list.push_back(i);
+  std::mt19937_64 random(11);
+  while (list.size() > kKept) list.erase(random() % list.size());
+  const std::size_t kept = liveBytes() - before;
+  mlib::PositionList<std::size_t> fresh;
+  const std::size_t beforeFresh = liveBytes();
+  for (std::size_t i = 0; i < kKept; ++i) fresh.push_back(i);
+  EXPECT_LE(kept, 4 * (liveBytes() - beforeFresh));
 }
 
 }  // namespace

@@ -10,3 +10,7 @@ for input in "$1"/*.in; do
   { printf '?'; cat "$input"; } >"$2/$name"
   { printf '\000'; cat "$input"; } >"$2/$name.bytewise"
 done
+# And a session of runs: many adds of big entries, removals at scattered
+# positions and plays, so that repacking and compaction are within reach.
+printf '?\001a\377\100\n\001p\020\n\001r\377\177\140\100\040\020\001\n\001a\100\001\nplay x3\nlib list\n\001r\377\000\n' \
+  >"$2/runs"

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the console as a session's input, with plays on a
-// fake clock so that they cost nothing, and compares its whole output with
-// that of the reference console: any difference is a fault, as a crash is.
+// fake clock so that they cost nothing, and compares its whole output, and
+// its library entry by entry (the Ids too, which no reply shows), with those
+// of the reference console: any difference is a fault, as a crash is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,21 +9,36 @@
 
 #include "console/memory_stream.h"
 #include "fuzz/fuzz_input.h"
-#include "testing/reference_console.h"
-#include "main/console_loop.h"
-#include "testing/piped_console.h"
+#include "main/session.h"
+#include "main/stream_commands.h"
 #include "mp/fake_clock.h"
+#include "testing/reference_console.h"
+
+namespace {
+
+[[noreturn]] void fault(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fuzz::FuzzedSession session =
+  const fuzz::FuzzedSession fuzzed =
       fuzz::decodeFuzzInput(std::string_view(reinterpret_cast<const char*>(data), size));
-  console::StringInput in(std::string(session.input), session.blockSize);
+  console::StringInput in(fuzzed.input, fuzzed.blockSize);
   console::StringOutput out;
   mp::FakeClock clock;
-  const int status = testing_support::runPiped(in, out, clock);
-  if (status != 0 || out.text() != reference::consoleOutput(session.input)) {
-    std::fprintf(stderr, "the console's output differs from the reference console's\n");
-    __builtin_trap();
+  jukebox::Session session(out, clock);
+  const int status = jukebox::runStreamConsole(session, in);
+  const reference::Console want = reference::consoleAfter(fuzzed.input);
+  if (status != 0 || out.text() != want.out)
+    fault("the console's output differs from the reference console's");
+  if (session.id != want.id || session.lib.Len() != want.lib.Len())
+    fault("the console's library differs from the reference console's");
+  for (std::int64_t i = 0; i < want.lib.Len(); ++i) {
+    if (session.lib.Get(i)->copy() != *want.lib.Get(i))
+      fault("an entry of the console's library differs from the reference console's");
   }
   return 0;
 }

@@ -122,7 +122,7 @@ TEST(Transcript, FuzzerRegressionsGiveTheReferenceConsolesOutput) {
     if (file.path().filename().string().starts_with(".")) continue;
     const std::string bytes = readFile(file.path());
     const fuzz::FuzzedSession session = fuzz::decodeFuzzInput(bytes);
-    Outcome outcome = runSession(std::string(session.input), session.blockSize);
+    Outcome outcome = runSession(session.input, session.blockSize);
     EXPECT_EQ(outcome.status, 0) << file.path();
     EXPECT_EQ(outcome.output, reference::consoleOutput(session.input)) << file.path();
   }

@@ -66,12 +66,15 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib) {
 std::optional<TabReply> tabReply(const Completer& complete, std::string_view typed) noexcept {
   try {
     Completion completion = complete(typed);
-    TabReply reply{std::move(completion.insert), {}};
+    std::string listing;
     if (!completion.candidates.empty()) {
-      reply.listing = "\n";
-      for (const std::string& candidate : completion.candidates) reply.listing += candidate + "\n";
+      listing.push_back('\n');
+      for (const std::string& candidate : completion.candidates) {
+        listing += candidate;
+        listing.push_back('\n');
+      }
     }
-    return reply;
+    return TabReply{std::move(completion.insert), std::move(listing)};
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

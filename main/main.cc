@@ -15,28 +15,19 @@
 #include "main/terminal_commands.h"
 #endif
 
-// The program's allocation functions, all of malloc and free. The C++
-// library's nothrow forms call the throwing ones and catch what they throw;
-// where not even the memory for that exception is left (at start-up under a
-// tight limit), they abort the program instead of returning null. The whole
-// set is replaced so that every form pairs with its delete.
-void* operator new(std::size_t size) {
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
+// The nothrow allocations, over malloc. The C++ library's own call the
+// throwing ones and catch what they throw; where not even the memory for
+// that exception is left (at start-up under a tight limit), they abort the
+// program instead of returning null. A sanitizer's runtime has its own,
+// which pair with its delete, and valgrind puts its own in place.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return std::malloc(size == 0 ? 1 : size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 int main() {
   console::useBinaryStdio();

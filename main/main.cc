@@ -15,20 +15,6 @@
 #include "main/terminal_commands.h"
 #endif
 
-// The nothrow allocations, over malloc. The C++ library's own call the
-// throwing ones and catch what they throw; where not even the memory for
-// that exception is left (at start-up under a tight limit), they abort the
-// program instead of returning null. A sanitizer's runtime has its own,
-// which pair with its delete, and valgrind puts its own in place.
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return std::malloc(size == 0 ? 1 : size);
-}
-#endif
-
 int main() {
   console::useBinaryStdio();
   console::FdInput in(0);

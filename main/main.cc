@@ -1,7 +1,5 @@
 // The program: chooses where the command lines come from, and runs the
 // console on them.
-#include <cstdlib>
-#include <new>
 
 #include "console/fd_stream.h"
 #include "main/console_loop.h"

@@ -1,6 +1,5 @@
 // The program: chooses where the command lines come from, and runs the
 // console on them.
-
 #include "console/fd_stream.h"
 #include "main/console_loop.h"
 #include "main/session.h"

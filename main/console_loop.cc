@@ -27,7 +27,8 @@ bool isQuitWord(std::string_view line) { return line == "q" || line == "e"; }
 
 }  // namespace
 
-const std::string_view kOutOfMemory = "Out of memory";
+const std::string_view kOutOfMemoryLine = "Out of memory\n";
+const std::string_view kOutOfMemory = kOutOfMemoryLine.substr(0, kOutOfMemoryLine.size() - 1);
 
 int runConsole(Session& session, CommandSource& source) {
   console::Output& out = session.out;

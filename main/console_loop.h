@@ -16,8 +16,11 @@ extern const std::string_view kBanner;
 // The text written before each command line is read.
 extern const std::string_view kPrompt;
 
-// The reply to a command, or a line, for which no memory can be had.
+// The reply to a command, or a line, for which no memory can be had; and
+// the same with its line end, to be written where not even the output's
+// line buffer may be had.
 extern const std::string_view kOutOfMemory;
+extern const std::string_view kOutOfMemoryLine;
 
 // Runs the console on `session` over lines from `source`: the banner, then
 // one command line after another until a line that is exactly "q" or "e",
@@ -43,7 +46,7 @@ int startConsole(Session& session, Start start) {
   void* room = std::malloc(kStartBytes);
   std::free(room);
   if (room == nullptr) {
-    console::writeLine(session.out, kOutOfMemory);
+    console::writeText(session.out, kOutOfMemoryLine);
     return 1;
   }
   try {

@@ -8,7 +8,9 @@
 #
 # Usage: bench/instructions.sh [program]   (default build-bench/jukebox)
 # With JUKEBOX_CALLGRIND_TOP=1 it also prints the functions that take most of
-# the added lines' instructions.
+# the added lines' instructions; with JUKEBOX_RANDOM=1, the instructions and
+# first-level data-cache misses (cachegrind) of removals and plays at random
+# positions of 1,000,000 entries (some minutes more).
 set -euo pipefail
 program="${1:-build-bench/jukebox}"
 [[ -x "$program" ]] || {
@@ -20,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 
 # Scripts of the script benchmark's shape: words of 3 to 21 letters and
 # digits, the same random sequence for every run.
-python3 - "$work" <<'EOF'
+python3 - "$work" "${JUKEBOX_RANDOM:+random}" <<'EOF'
 import random, sys
 work = sys.argv[1]
 alphabet = "abcdefghijklmnopqrstuvwxyz0123456789"
@@ -46,6 +48,22 @@ write("misses.1", lib + "".join(f"play missing{i}_\n" for i in range(base)))
 write("misses.2", lib + "".join(f"play missing{i}_\n" for i in range(2 * base)))
 write("lists.1", lib + "lib list\n" * 10)
 write("lists.2", lib + "lib list\n" * 20)
+
+# At random positions of a large library: 1,000,000 adds, then removals at
+# random live positions, then plays of the names of random entries once
+# added (their types are not playable: a found name is answered at once).
+if len(sys.argv) > 2 and sys.argv[2] == "random":
+    n, k = 1000000, 100000
+    rng = random.Random(20261223)
+    w = words(random.Random(20261222))
+    names = [next(w) for _ in range(n)]
+    big = "".join(f"lib add {names[i]} {next(w)} {next(w)} {next(w)}\n" for i in range(n))
+    removals = [f"lib remove {rng.randrange(n - i)}\n" for i in range(2 * k)]
+    plays = [f"play {names[rng.randrange(n)]}\n" for i in range(2 * k)]
+    write("removals.1", big + "".join(removals[:k]))
+    write("removals.2", big + "".join(removals))
+    write("plays.1", big + "".join(removals) + "".join(plays[:k]))
+    write("plays.2", big + "".join(removals) + "".join(plays))
 EOF
 
 instructions() {
@@ -70,4 +88,27 @@ if [[ "${JUKEBOX_CALLGRIND_TOP:-}" == 1 ]]; then
   echo
   echo "adds: the functions with most instructions over 200,000 lines (inclusive of nothing)"
   callgrind_annotate --threshold=95 "$work/out.adds.2" 2>/dev/null | sed -n '/Ir/,$p' | head -25
+fi
+
+if [[ "${JUKEBOX_RANDOM:-}" == 1 ]]; then
+  # Instructions and first-level data-cache misses, with valgrind's cache
+  # simulation (its model of this machine's caches).
+  cache() {  # script; prints "instructions misses"
+    valgrind --tool=cachegrind --cache-sim=yes --cachegrind-out-file=/dev/null "$program" \
+      <"$work/$1" >/dev/null 2>"$work/log.$1"
+    local i d
+    i="$(grep -E 'I +refs:' "$work/log.$1" | grep -Eo '[0-9,]+$' | tr -d ,)"
+    d="$(grep -E 'D1 +misses:' "$work/log.$1" | grep -Eo '[0-9,]+ +\(' | head -1 | tr -d ', (')"
+    echo "$i $d"
+  }
+  echo
+  printf '%-40s %s\n' "at 1,000,000 entries (100,000 more lines)" "per line"
+  for kind in removals plays; do
+    read -r i1 d1 < <(cache "$kind.1")
+    read -r i2 d2 < <(cache "$kind.2")
+    label="lib remove at a random position"
+    [[ $kind == plays ]] && label="play of a random name once added"
+    awk -v i1="$i1" -v i2="$i2" -v d1="$d1" -v d2="$d2" -v label="$label" \
+      'BEGIN { printf "%-40s %.0f instructions, %.1f D1 misses\n", label, (i2 - i1) / 100000, (d2 - d1) / 100000 }'
+  done
 fi

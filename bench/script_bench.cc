@@ -5,9 +5,10 @@
 // median times, their ratio, how the cost per line grows with the library,
 // and the console's resident memory; every figure beside its target.
 //
-// Usage: jukebox_script_bench [rounds]   (default 9: on a machine whose
-// speed swings between runs, one round's ratio can lie 0.3 from the next)
-//        jukebox_script_bench --against OTHER_PROGRAM [rounds]   (default 15)
+// Usage: jukebox_script_bench [rounds [filter]]   (default 9: on a machine
+// whose speed swings between runs, one round's ratio can lie 0.3 from the
+// next; with a filter, only the growth scripts whose name holds it)
+//        jukebox_script_bench --against OTHER_PROGRAM [rounds [filter]]   (default 15)
 // Standard output of both programs goes to a regular file in the work folder
 // (a transcript, as a user scripting the console would keep it).
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +27,10 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "testing/expected_output.h"
@@ -201,6 +206,81 @@ Script sharedNamesScript(std::size_t n) {
   quit(s);
   return s;
 }
+
+// The live entries of a script's library, by the order of their adds: the
+// k-th live one in O(log n) (a Fenwick tree of live flags), and the first
+// live one of a name.
+class LiveEntries {
+ public:
+  explicit LiveEntries(const std::vector<Entry>& lib) : lib_(lib), tree_(lib.size() + 1) {
+    for (std::size_t i = 0; i < lib.size(); ++i) {
+      for (std::size_t node = i + 1; node <= lib.size(); node += node & (~node + 1)) ++tree_[node];
+      byName_[lib[i].name].insert(i);
+    }
+    live_ = lib.size();
+  }
+
+  std::size_t size() const { return live_; }
+
+  // Removes the entry at `position` among the live ones.
+  void remove(std::size_t position) {
+    std::size_t node = 0, left = position;
+    for (std::size_t step = std::bit_floor(tree_.size() - 1); step != 0; step >>= 1) {
+      if (node + step < tree_.size() && tree_[node + step] <= left) {
+        node += step;
+        left -= tree_[node];
+      }
+    }
+    for (std::size_t n = node + 1; n < tree_.size(); n += n & (~n + 1)) --tree_[n];
+    byName_[lib_[node].name].erase(node);
+    --live_;
+  }
+
+  // The first live entry named `name`, or nullptr.
+  const Entry* first(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() || it->second.empty() ? nullptr : &lib_[*it->second.begin()];
+  }
+
+ private:
+  const std::vector<Entry>& lib_;
+  std::vector<std::size_t> tree_;
+  std::unordered_map<std::string, std::set<std::size_t>> byName_;
+  std::size_t live_ = 0;
+};
+
+// N adds, then N/2 removals at random live positions; with `plays`, then
+// N/2 plays of the names of random entries once added (their types are not
+// playable, so a play that finds its name is answered at once).
+Script randomScript(std::size_t n, bool plays) {
+  Script s = startScript(count(n) + " adds, then " + count(n / 2) + " lib remove at random" +
+                         (plays ? ", then " + count(n / 2) + " plays of random names" : ""));
+  Words words;
+  std::vector<Entry> lib;
+  for (std::size_t i = 0; i < n; ++i) add(s, lib, words);
+  LiveEntries live(lib);
+  std::mt19937_64 rng(n);
+  for (std::size_t i = 0; i < n / 2; ++i) {
+    const std::size_t position =
+        std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(rng);
+    s.line("lib remove " + std::to_string(position));
+    live.remove(position);
+  }
+  for (std::size_t i = 0; plays && i < n / 2; ++i) {
+    const std::string& name = lib[std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)].name;
+    s.line("play " + name);
+    if (const Entry* found = live.first(name)) {
+      s.reply("Unsupported music type " + found->type);
+    } else {
+      s.reply("The music " + name + " does not exist");
+    }
+  }
+  s.entries = live.size();
+  quit(s);
+  return s;
+}
+Script randomRemovalsScript(std::size_t n) { return randomScript(n, false); }
+Script randomPlaysScript(std::size_t n) { return randomScript(n, true); }
 
 // Adds and removals that keep the library at a few entries, with plays of
 // names present and missing: its memory must not grow with its length.
@@ -400,7 +480,7 @@ Result compare(const Script& s, const std::string& dir, int rounds) {
 // --against OTHER [rounds]: runs this build's console and OTHER, another
 // build, alternately over the same scripts, and prints the median of the
 // rounds' ratios of OTHER's time to this one's: how much a variant costs.
-int againstMode(const char* other, int rounds) {
+int againstMode(const char* other, int rounds, std::string_view filter) {
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
   const std::string in = dir + "/script.in", outThis = dir + "/this.out",
@@ -408,8 +488,14 @@ int againstMode(const char* other, int rounds) {
   std::printf(
       "%d rounds of this console then %s; the median of the rounds' ratios other / this\n\n",
       rounds, other);
-  for (const Script& s : {addsScript(1000000), listHeavyScript(), missingNamesScript(100000),
-                          removeFrontScript(100000), sharedNamesScript(100000)}) {
+  using Make = Script (*)();
+  for (Make make : std::initializer_list<Make>{
+           [] { return addsScript(1000000); }, listHeavyScript,
+           [] { return missingNamesScript(100000); }, [] { return removeFrontScript(100000); },
+           [] { return sharedNamesScript(100000); }, [] { return randomRemovalsScript(1000000); },
+           [] { return randomPlaysScript(1000000); }}) {
+    const Script s = make();
+    if (!filter.empty() && s.name.find(filter) == std::string::npos) continue;
     writeFile(in, s.input);
     std::string expected;
     for (const std::string& w : s.writes) expected += w;
@@ -442,8 +528,14 @@ int againstMode(const char* other, int rounds) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--peak") return peakMode(argv[2]);
   if (argc >= 3 && std::string_view(argv[1]) == "--against")
-    return againstMode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 15);
+    return againstMode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 15,
+                       argc > 4 ? argv[4] : "");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  // With a filter, only the growth scripts whose name holds it, and no memory rows.
+  const std::string_view filter = argc > 2 ? argv[2] : "";
+  auto selected = [filter](const Script& s) {
+    return filter.empty() || s.name.find(filter) != std::string::npos;
+  };
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
   std::printf(
@@ -455,6 +547,15 @@ int main(int argc, char** argv) {
     allMet = allMet && met;
     return met ? "ok" : "MISSED";
   };
+  auto finish = [&] {
+    for (const char* f :
+         {"/script.in", "/script.units", "/console.out", "/floor.out", "/console.out.peak"}) {
+      std::remove((dir + f).c_str());
+    }
+    rmdir(dir.c_str());
+    std::printf("\n%s\n", allMet ? "every target met" : "some target MISSED");
+    return 0;
+  };
   auto measure = [&](const Script& s, double target) {
     const Result r = compare(s, dir, rounds);
     std::printf(
@@ -464,12 +565,15 @@ int main(int argc, char** argv) {
     return r;
   };
 
-  const Script adds = addsScript(1000000);
-  const Result addsResult = measure(adds, 1.30);
-  measure(listHeavyScript(), 1.05);
-  Script startUp = startScript("start-up: q alone");
-  quit(startUp);
-  measure(startUp, 1.5);
+  const Script adds = addsScript(filter.empty() ? 1000000 : 0);
+  Result addsResult{};
+  if (filter.empty()) {
+    addsResult = measure(adds, 1.30);
+    measure(listHeavyScript(), 1.05);
+    Script startUp = startScript("start-up: q alone");
+    quit(startUp);
+    measure(startUp, 1.5);
+  }
 
   // Scripts whose cost per line must not grow with the library.
   std::printf("\n");
@@ -478,7 +582,9 @@ int main(int argc, char** argv) {
     double perLineSmall, perLineLarge;
   };
   std::vector<Growth> growths;
-  for (Script (*make)(std::size_t) : {removeFrontScript, missingNamesScript, sharedNamesScript}) {
+  for (Script (*make)(std::size_t) : {removeFrontScript, missingNamesScript, sharedNamesScript,
+                                      randomRemovalsScript, randomPlaysScript}) {
+    if (!selected(make(0))) continue;
     double perLine[2];
     std::string name;
     for (int large = 0; large < 2; ++large) {
@@ -489,6 +595,8 @@ int main(int argc, char** argv) {
     }
     for (std::size_t at; (at = name.find("1,000,000")) != std::string::npos;)
       name.replace(at, 9, "N");
+    for (std::size_t at; (at = name.find("500,000")) != std::string::npos;)
+      name.replace(at, 7, "N/2");
     growths.push_back({name, perLine[0], perLine[1]});
   }
   std::printf(
@@ -498,6 +606,8 @@ int main(int argc, char** argv) {
     std::printf("  %-58s %7.1f ns  %7.1f ns  ratio %.3f %s\n", g.name.c_str(), g.perLineSmall * 1e9,
                 g.perLineLarge * 1e9, ratio, verdict(ratio <= 1.25));
   }
+
+  if (!filter.empty()) return finish();
 
   // Memory.
   const double perEntry = double(addsResult.peakKb) * 1024 / double(adds.entries);
@@ -525,11 +635,5 @@ int main(int argc, char** argv) {
   std::printf("after 1,000,000 more lines that add nothing: %ld KiB (%+ld KiB) %s\n", idle.peakKb,
               idle.peakKb - addsResult.peakKb, verdict(idle.peakKb - addsResult.peakKb <= 1024));
 
-  for (const char* f :
-       {"/script.in", "/script.units", "/console.out", "/floor.out", "/console.out.peak"}) {
-    std::remove((dir + f).c_str());
-  }
-  rmdir(dir.c_str());
-  std::printf("\n%s\n", allMet ? "every target met" : "some target MISSED");
-  return 0;
+  return finish();
 }

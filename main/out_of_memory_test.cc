@@ -20,6 +20,8 @@
 #include "main/session.h"
 #include "main/stream_commands.h"
 #include "mlib/manager.h"
+#include "mlib/position_list.h"
+#include "mlib/record.h"
 #include "mp/fake_clock.h"
 #include "testing/expected_output.h"
 #include "testing/failing_allocator.h"
@@ -208,7 +210,8 @@ std::string everyKindOfGrowth() {
 
 TEST(OutOfMemory, EachFailedAllocationCostsOneCommandAtMost) {
   for (const Failing mode : {Failing::One, Failing::UntilPrompt}) {
-    SCOPED_TRACE(mode == Failing::One ? "one allocation fails" : "allocations fail until the prompt");
+    SCOPED_TRACE(mode == Failing::One ? "one allocation fails"
+                                      : "allocations fail until the prompt");
     const Tally tally = failEachAllocationOf(everyKindOfGrowth(), mode);
     // Enough allocations were failed that some commands were refused and some
     // got by without the memory they first asked for.
@@ -351,13 +354,14 @@ TEST(OutOfMemory, TheLibraryIsUnchangedByEachOperationThatFails) {
   EXPECT_GT(thrown, 10u);
 }
 
-// Adds that fail where the library grows (a new block of positions at 512
-// entries, a new block of records), each allocation in turn, with the names
+// Adds that fail where the library grows (a new block of positions, a new
+// block of records), each allocation in turn, with the names
 // indexed before: the lookups after them, after more adds of another name
 // and after the removal of every entry of the first names, must be as if the
 // add had never been tried.
 TEST(OutOfMemory, AnAddThatFailsLeavesLookupsAndRemovalsAsTheyWere) {
-  for (const int n : {50, 511, 512, 1024, 1500}) {
+  constexpr int kBlock = static_cast<int>(mlib::PositionList<mlib::Record*>::kBlock);
+  for (const int n : {50, kBlock - 1, kBlock, 2 * kBlock, 16 * kBlock + 1, 1500}) {
     for (std::size_t k = 1; k <= 4; ++k) {
       SCOPED_TRACE(std::to_string(n) + " entries, allocation " + std::to_string(k));
       mlib::MusicManager lib = mlib::NewMusicManager();

@@ -1,5 +1,6 @@
 #include "main/position.h"
 
+#include <charconv>
 #include <limits>
 
 namespace jukebox {
@@ -11,19 +12,18 @@ std::optional<std::int64_t> parsePosition(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.empty()) return std::nullopt;
-  // Accumulated as a negative number, whose range reaches one further.
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  std::int64_t value = 0;
-  bool saturated = false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    int digit = c - '0';
-    if (value < (kMin + digit) / 10) saturated = true;
-    if (!saturated) value = value * 10 - digit;
-  }
-  if (saturated) return negative ? kMin : std::numeric_limits<std::int64_t>::max();
-  if (!negative) return value == kMin ? std::numeric_limits<std::int64_t>::max() : -value;
-  return value;
+  // Unsigned, so that from_chars takes no sign of its own.
+  std::uint64_t magnitude = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, magnitude);
+  if (stop != end) return std::nullopt;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  // Past the range, the nearest bound; 2^63 is the negative bound itself.
+  const bool beyond = error == std::errc::result_out_of_range || magnitude > kMax;
+  if (negative)
+    return beyond ? std::numeric_limits<std::int64_t>::min()
+                  : -static_cast<std::int64_t>(magnitude);
+  return beyond ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace jukebox

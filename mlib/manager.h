@@ -17,7 +17,7 @@ namespace mlib {
 // neither Name nor Id has to be unique.
 //
 // Costs, in the number n of entries: Len O(1); Add amortized O(1); Get
-// O(log n); ForEach O(n); Remove O(log n) amortized, plus moving at most 512 positions;
+// O(log n); ForEach O(n); Remove O(log n) amortized, plus moving at most 64 positions;
 // Find O(1) expected and amortized, plus the length of the name. Memory is
 // proportional to the entries held: the space of removed entries is taken
 // back once they fill half of it.

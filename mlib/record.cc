@@ -75,6 +75,17 @@ MusicEntryView Record::fields() const {
   return MusicEntryView(f[0], f[1], f[2], f[3], f[4]);
 }
 
-std::size_t Record::size() const { return sizeFor(fields()); }
+std::size_t Record::size() const {
+  // The lengths alone, as sizeFor counts them: no field is looked at.
+  const auto* in = reinterpret_cast<const unsigned char*>(this + 1);
+  std::size_t size = sizeof(Record);
+  for (std::size_t i = 0; i < kFields; ++i) {
+    std::size_t n = 0;
+    const unsigned char* next = getLength(in, n);
+    size += static_cast<std::size_t>(next - in) + n;
+    in = next;
+  }
+  return size;
+}
 
 }  // namespace mlib

@@ -1,0 +1,29 @@
+#include "mlib/record.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace mlib {
+namespace {
+
+// Lengths on both sides of each step of the stored lengths (one byte below
+// 128, two below 16,384, three from there), in every field.
+TEST(Record, KeepsItsFieldsAndKnowsItsSize) {
+  for (std::size_t length : {0, 1, 127, 128, 129, 16383, 16384, 70000}) {
+    for (int field = 0; field < 5; ++field) {
+      std::string text[5] = {"7", "song", "artist", "/music/song", "MP3"};
+      text[field] = std::string(length, static_cast<char>('a' + field));
+      const MusicEntryView music(text[0], text[1], text[2], text[3], text[4]);
+      const std::size_t size = Record::sizeFor(music);
+      const auto bytes = std::make_unique<std::max_align_t[]>(size / sizeof(std::max_align_t) + 1);
+      const Record* record = Record::write(bytes.get(), music);
+      EXPECT_EQ(record->fields().copy(), music.copy()) << length << " bytes in field " << field;
+      EXPECT_EQ(record->size(), size) << length << " bytes in field " << field;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mlib

@@ -1,5 +1,7 @@
 #include "main/completion.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <new>
 #include <unordered_set>
 
@@ -63,21 +65,83 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib) {
   return {fitting[0].substr(typedLength, shared - typedLength), std::move(fitting)};
 }
 
-std::optional<TabReply> tabReply(const Completer& complete, std::string_view typed) noexcept {
+std::optional<TabReply> tabReply(const Completer& complete, std::string_view typed,
+                                 std::size_t width) noexcept {
   try {
     Completion completion = complete(typed);
-    std::string listing;
-    if (!completion.candidates.empty()) {
-      listing.push_back('\n');
-      for (const std::string& candidate : completion.candidates) {
-        listing += candidate;
-        listing.push_back('\n');
-      }
-    }
-    return TabReply{std::move(completion.insert), std::move(listing)};
+    TabReply reply{std::move(completion.insert), completion.candidates.size(), {}};
+    if (!completion.candidates.empty()) reply.listing = candidateColumns(completion.candidates, width);
+    return reply;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+std::string visible(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown.push_back('^');
+      shown.push_back(static_cast<char>(byte ^ 0x40));
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+namespace {
+
+// The columns `shown` takes on a terminal: one per UTF-8 character (a byte
+// that starts one, or one that is no part of any), two for one that
+// wcwidth() says is wide.
+std::size_t columnsOf(std::string_view shown) {
+  std::size_t columns = 0;
+  std::mbstate_t state{};
+  for (std::size_t at = 0; at < shown.size();) {
+    wchar_t c = 0;
+    const std::size_t length = std::mbrtowc(&c, shown.data() + at, shown.size() - at, &state);
+    if (length == 0 || length > shown.size() - at) {  // a NUL (none here), or bytes of no character
+      state = {};
+      ++columns;
+      ++at;
+      continue;
+    }
+    columns += wcwidth(c) == 2 ? 2 : 1;
+    at += length;
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::string candidateColumns(const std::vector<std::string>& candidates, std::size_t width) {
+  std::vector<std::string> shown;
+  shown.reserve(candidates.size());
+  std::vector<std::size_t> columns;
+  columns.reserve(candidates.size());
+  std::size_t widest = 0;
+  for (const std::string& candidate : candidates) {
+    shown.push_back(visible(candidate));
+    columns.push_back(columnsOf(shown.back()));
+    widest = std::max(widest, columns.back());
+  }
+  // Two spaces between columns, and the last column of the terminal left
+  // free, where a terminal would wrap.
+  constexpr std::size_t kGap = 2;
+  const std::size_t across = std::max<std::size_t>(1, (width + kGap - 1) / (widest + kGap));
+  const std::size_t rows = (shown.size() + across - 1) / across;
+  std::string listing;
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (std::size_t at = row; at < shown.size(); at += rows) {
+      if (at != row) listing.append(kGap + widest - columns[at - rows], ' ');
+      listing += shown[at];
+    }
+    listing.push_back('\n');
+  }
+  return listing;
 }
 
 }  // namespace jukebox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,19 +36,32 @@ using Completer = std::function<Completion(std::string_view typed)>;
 // std::bad_alloc.
 Completion complete(std::string_view typed, const mlib::MusicManager& lib);
 
-// What Tab does at a line editor: the text to insert at the cursor, and the
-// text written below the line (each candidate on a line of its own, after a
-// line end; empty when there is one candidate or none).
+// What Tab does at a line editor: the text to insert at the cursor, and,
+// when several words fit, how many and their listing for a terminal of the
+// given width (see candidateColumns).
 struct TabReply {
   std::string insert;
+  std::size_t candidates = 0;
   std::string listing;
 
   friend bool operator==(const TabReply&, const TabReply&) = default;
 };
 
-// The reply to Tab for `typed`, from `complete`; no reply when the memory for
-// it cannot be had (Tab then completes nothing and rings the bell, and the
-// session goes on).
-std::optional<TabReply> tabReply(const Completer& complete, std::string_view typed) noexcept;
+// The reply to Tab for `typed`, from `complete`, for a terminal `width`
+// columns wide; no reply when the memory for it cannot be had (Tab then
+// completes nothing and rings the bell, and the session goes on).
+std::optional<TabReply> tabReply(const Completer& complete, std::string_view typed,
+                                 std::size_t width) noexcept;
+
+// `candidates` laid out in columns that fit `width` (at least one column),
+// in order down each column, then across, as consoles list them; each row
+// ends in a line end, and no row ends in spaces. Each candidate is shown as
+// visible() shows it. Throws std::bad_alloc.
+std::string candidateColumns(const std::vector<std::string>& candidates, std::size_t width);
+
+// `text` as a terminal shows it without obeying it: each control byte (0x00
+// to 0x1F, 0x7F) in caret notation ("^[" for ESC, "^?" for DEL), everything
+// else as it is. Throws std::bad_alloc.
+std::string visible(std::string_view text);
 
 }  // namespace jukebox

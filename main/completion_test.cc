@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "mlib/manager.h"
 
 namespace jukebox {
@@ -45,6 +47,60 @@ TEST(Complete, CompletesTheWordBeingTyped) {
   for (const Case& c : cases) {
     EXPECT_EQ(complete(c.typed, lib), c.completion) << "'" << c.typed << "'";
   }
+}
+
+
+TEST(CandidateColumns, LaysCandidatesOutDownEachColumnToFitTheWidth) {
+  // As at a terminal; the test's own locale comes back after.
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  struct Restore {
+    const std::string& locale;
+    ~Restore() { std::setlocale(LC_CTYPE, locale.c_str()); }
+  } restore{before};
+  const std::vector<std::string> seven = {"a", "bb", "ccc", "dddd", "e", "f", "g"};
+  struct Case {
+    std::vector<std::string> candidates;
+    std::size_t width;
+    std::string_view listing;
+  } cases[] = {
+      // Columns 6 wide (the widest, 4, and 2 between), the last column of
+      // the terminal left free: 3 fit in 17, 2 in 16, 1 in less than 11.
+      {seven, 17, "a     dddd  g\nbb    e\nccc   f\n"},
+      {seven, 16, "a     e\nbb    f\nccc   g\ndddd\n"},
+      {seven, 11, "a     e\nbb    f\nccc   g\ndddd\n"},
+      {seven, 10, "a\nbb\nccc\ndddd\ne\nf\ng\n"},
+      {seven, 5, "a\nbb\nccc\ndddd\ne\nf\ng\n"},
+      {seven, 0, "a\nbb\nccc\ndddd\ne\nf\ng\n"},
+      {{"x", "y"}, 80, "x  y\n"},
+      // Control bytes are shown, and take the columns they are shown in.
+      {{"a\x1b[2J", "b\x7f", "c"}, 80, "a^[[2J  b^?     c\n"},
+      // A character of several bytes takes one column.
+      {{"caf\xC3\xA9", "ab", "c"}, 80, "caf\xC3\xA9  ab    c\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(candidateColumns(c.candidates, c.width), c.listing) << c.width;
+  }
+}
+
+TEST(CandidateColumns, ShowsControlBytesInCaretNotation) {
+  struct Case {
+    std::string_view text, shown;
+  } cases[] = {
+      {"plain", "plain"},
+      {std::string_view("\x00\x01\x1b\x1f\x7f", 5), "^@^A^[^_^?"},
+      {"\xC3\xA9 \xFF", "\xC3\xA9 \xFF"},  // bytes above 0x7F as they are
+  };
+  for (const Case& c : cases) EXPECT_EQ(visible(c.text), c.shown);
+}
+
+TEST(TabReply, ListsTheCandidatesForTheWidthAndCountsThem) {
+  const Completer completer = [](std::string_view typed) {
+    return typed == "play s" ? Completion{"", {"s1", "s2", "s3"}} : Completion{"ong", {}};
+  };
+  EXPECT_EQ(tabReply(completer, "play s", 80), (TabReply{"", 3, "s1  s2  s3\n"}));
+  EXPECT_EQ(tabReply(completer, "play s", 5), (TabReply{"", 3, "s1\ns2\ns3\n"}));
+  EXPECT_EQ(tabReply(completer, "play x", 80), (TabReply{"ong", 0, ""}));
 }
 
 }  // namespace

@@ -277,11 +277,11 @@ TEST(OutOfMemory, TabWithoutMemoryCompletesNothingAndChangesNothing) {
   const Completer completer = [&lib](std::string_view typed) { return complete(typed, lib); };
   for (const std::string_view typed : {"", "li", "lib ", "play ", "play song1", "lib add a b c "}) {
     SCOPED_TRACE(std::string(typed));
-    const std::optional<TabReply> normal = tabReply(completer, typed);
+    const std::optional<TabReply> normal = tabReply(completer, typed, 80);
     ASSERT_TRUE(normal.has_value());
     for (std::size_t k = 1;; ++k) {
       failing_allocator::failFrom(k);
-      const std::optional<TabReply> reply = tabReply(completer, typed);
+      const std::optional<TabReply> reply = tabReply(completer, typed, 80);
       const bool failed = failing_allocator::failed();
       failing_allocator::failAllocation(0);
       if (!failed) {

@@ -70,7 +70,8 @@ std::optional<TabReply> tabReply(const Completer& complete, std::string_view typ
   try {
     Completion completion = complete(typed);
     TabReply reply{std::move(completion.insert), completion.candidates.size(), {}};
-    if (!completion.candidates.empty()) reply.listing = candidateColumns(completion.candidates, width);
+    if (!completion.candidates.empty())
+      reply.listing = candidateColumns(completion.candidates, width);
     return reply;
   } catch (const std::bad_alloc&) {
     return std::nullopt;

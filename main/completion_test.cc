@@ -49,7 +49,6 @@ TEST(Complete, CompletesTheWordBeingTyped) {
   }
 }
 
-
 TEST(CandidateColumns, LaysCandidatesOutDownEachColumnToFitTheWidth) {
   // As at a terminal; the test's own locale comes back after.
   const std::string before = std::setlocale(LC_CTYPE, nullptr);

@@ -48,7 +48,7 @@ class LineHistory {
   std::size_t size() const { return lines_.size(); }
 
  private:
-  std::deque<std::string> lines_;                 // newest first
+  std::deque<std::string> lines_;                  // newest first
   std::vector<std::optional<std::string>> edits_;  // by line number, while a line is edited
   std::size_t at_ = 0;
 };

@@ -206,7 +206,8 @@ struct TerminalCommands::Editor {
     Wait wait = waitByte(next, kKeyBytesMs);
     if (wait == Wait::Timeout) wait = waitByte(next, -1);
     if (wait == Wait::Signal) {
-      unread = 0x1B;  // the signal first; the ESC then waits again for its key, unless Ctrl-C drops it
+      unread =
+          0x1B;  // the signal first; the ESC then waits again for its key, unless Ctrl-C drops it
       return false;
     }
     if (wait != Wait::Byte) return false;
@@ -336,8 +337,9 @@ struct TerminalCommands::Editor {
   }
 
   void showSearch() {
-    shownPrompt = std::string(search->failed ? "(failed reverse-i-search)`" : "(reverse-i-search)`") +
-                  search->pattern + "': ";
+    shownPrompt =
+        std::string(search->failed ? "(failed reverse-i-search)`" : "(reverse-i-search)`") +
+        search->pattern + "': ";
   }
 
   void endSearch() {
@@ -461,7 +463,8 @@ struct TerminalCommands::Editor {
     int promptColumns = 0;
     for (const wchar_t c : widen(shownPrompt)) promptColumns += columnsOf(c);
     const int columns = width();
-    const int rows = (promptColumns + before + after) / columns - (promptColumns + before) / columns;
+    const int rows =
+        (promptColumns + before + after) / columns - (promptColumns + before) / columns;
     console::writeText(out, std::string(static_cast<std::size_t>(rows) + 1, '\n'));
   }
 
@@ -567,11 +570,20 @@ TerminalCommands::TerminalCommands(console::Output& out, Completer complete)
   // The keys that terminals encode in several ways reach the editor in one
   // (editorKey), bound here whatever TERM says.
   const std::pair<std::string_view, const char*> editorKeys[] = {
-      {keys::kRight, "ed-next-char"},       {keys::kLeft, "ed-prev-char"},
-      {keys::kHome, "ed-move-to-beg"},      {keys::kEnd, "ed-move-to-end"},
-      {keys::kDelete, "ed-delete-next-char"}, {keys::kWordLeft, "ed-prev-word"},
-      {keys::kWordRight, "em-next-word"},   {"\x1b" "b", "ed-prev-word"},
-      {"\x1b" "f", "em-next-word"},         {"^S", "ed-unassigned"},
+      {keys::kRight, "ed-next-char"},
+      {keys::kLeft, "ed-prev-char"},
+      {keys::kHome, "ed-move-to-beg"},
+      {keys::kEnd, "ed-move-to-end"},
+      {keys::kDelete, "ed-delete-next-char"},
+      {keys::kWordLeft, "ed-prev-word"},
+      {keys::kWordRight, "em-next-word"},
+      {"\x1b"
+       "b",
+       "ed-prev-word"},
+      {"\x1b"
+       "f",
+       "em-next-word"},
+      {"^S", "ed-unassigned"},
   };
   for (const auto& [key, function] : editorKeys)
     el_set(el, EL_BIND, std::string(key).c_str(), function, nullptr);

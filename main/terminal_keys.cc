@@ -14,18 +14,14 @@ constexpr std::size_t kLongest = 16;
 // tmux's in either cursor mode, the VT220 and rxvt forms, and the linux
 // console's.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kKeys{{
-    {"\x1b[A", keys::kUp},         {"\x1bOA", keys::kUp},
-    {"\x1b[B", keys::kDown},       {"\x1bOB", keys::kDown},
-    {"\x1b[C", keys::kRight},      {"\x1bOC", keys::kRight},
-    {"\x1b[D", keys::kLeft},       {"\x1bOD", keys::kLeft},
-    {"\x1b[H", keys::kHome},       {"\x1bOH", keys::kHome},
-    {"\x1b[1~", keys::kHome},      {"\x1b[7~", keys::kHome},
-    {"\x1b[F", keys::kEnd},        {"\x1bOF", keys::kEnd},
-    {"\x1b[4~", keys::kEnd},       {"\x1b[8~", keys::kEnd},
-    {"\x1b[3~", keys::kDelete},    {"\x1b[1;5D", keys::kWordLeft},
-    {"\x1b[5D", keys::kWordLeft},  {"\x1bOd", keys::kWordLeft},
-    {"\x1b[1;5C", keys::kWordRight}, {"\x1b[5C", keys::kWordRight},
-    {"\x1bOc", keys::kWordRight},  {"\x1b[1;3D", keys::kWordLeft},
+    {"\x1b[A", keys::kUp},           {"\x1bOA", keys::kUp},        {"\x1b[B", keys::kDown},
+    {"\x1bOB", keys::kDown},         {"\x1b[C", keys::kRight},     {"\x1bOC", keys::kRight},
+    {"\x1b[D", keys::kLeft},         {"\x1bOD", keys::kLeft},      {"\x1b[H", keys::kHome},
+    {"\x1bOH", keys::kHome},         {"\x1b[1~", keys::kHome},     {"\x1b[7~", keys::kHome},
+    {"\x1b[F", keys::kEnd},          {"\x1bOF", keys::kEnd},       {"\x1b[4~", keys::kEnd},
+    {"\x1b[8~", keys::kEnd},         {"\x1b[3~", keys::kDelete},   {"\x1b[1;5D", keys::kWordLeft},
+    {"\x1b[5D", keys::kWordLeft},    {"\x1bOd", keys::kWordLeft},  {"\x1b[1;5C", keys::kWordRight},
+    {"\x1b[5C", keys::kWordRight},   {"\x1bOc", keys::kWordRight}, {"\x1b[1;3D", keys::kWordLeft},
     {"\x1b[1;3C", keys::kWordRight},
 }};
 

@@ -7,6 +7,7 @@
 
 #include "main/commands.h"
 #include "main/tokens.h"
+#include "main/utf16.h"
 #include "mlib/manager.h"
 #include "mp/play.h"
 
@@ -95,23 +96,22 @@ std::string visible(std::string_view text) {
 
 namespace {
 
-// The columns `shown` takes on a terminal: one per UTF-8 character (a byte
-// that starts one, or one that is no part of any), two for one that
-// wcwidth() says is wide.
+// The columns `shown` takes on a terminal: one per character (each byte
+// that is no part of a UTF-8 character counts as one), two for one that
+// wcwidth() says is wide, where the C library has it.
 std::size_t columnsOf(std::string_view shown) {
+  const std::u16string units = toUtf16(shown);
   std::size_t columns = 0;
-  std::mbstate_t state{};
-  for (std::size_t at = 0; at < shown.size();) {
-    wchar_t c = 0;
-    const std::size_t length = std::mbrtowc(&c, shown.data() + at, shown.size() - at, &state);
-    if (length == 0 || length > shown.size() - at) {  // a NUL (none here), or bytes of no character
-      state = {};
-      ++columns;
-      ++at;
-      continue;
+  for (std::size_t at = 0; at < units.size(); ++at) {
+    char32_t c = units[at];
+    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < units.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++at] - 0xDC00);
     }
-    columns += wcwidth(c) == 2 ? 2 : 1;
-    at += length;
+#ifdef _WIN32
+    columns += 1;
+#else
+    columns += wcwidth(static_cast<wchar_t>(c)) == 2 ? 2 : 1;
+#endif
   }
   return columns;
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "mlib/manager.h"
 
 namespace jukebox {
@@ -50,13 +48,6 @@ TEST(Complete, CompletesTheWordBeingTyped) {
 }
 
 TEST(CandidateColumns, LaysCandidatesOutDownEachColumnToFitTheWidth) {
-  // As at a terminal; the test's own locale comes back after.
-  const std::string before = std::setlocale(LC_CTYPE, nullptr);
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  struct Restore {
-    const std::string& locale;
-    ~Restore() { std::setlocale(LC_CTYPE, locale.c_str()); }
-  } restore{before};
   const std::vector<std::string> seven = {"a", "bb", "ccc", "dddd", "e", "f", "g"};
   struct Case {
     std::vector<std::string> candidates;

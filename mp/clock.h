@@ -28,15 +28,19 @@ class SteadyClock final : public Clock {
   // request.
   using StopRequested = bool (*)() noexcept;
 
-  // On Linux a signal that cuts a sleep short ends it with false when
-  // `stopRequested` says so; without it, every sleep runs to its deadline.
-  explicit SteadyClock(StopRequested stopRequested = nullptr) : stopRequested_(stopRequested) {}
+  // A sleep ends with false when `stopRequested` says so: checked before it
+  // and, on Linux, when a signal cuts it short; on Windows, when
+  // `stopEvent` (an event HANDLE) is set. Without it, every sleep runs to
+  // its deadline.
+  explicit SteadyClock(StopRequested stopRequested = nullptr, void* stopEvent = nullptr)
+      : stopRequested_(stopRequested), stopEvent_(stopEvent) {}
 
   time_point now() override;
   bool sleepUntil(time_point deadline) override;
 
  private:
   StopRequested stopRequested_;
+  [[maybe_unused]] void* stopEvent_;  // Windows only
 };
 
 }  // namespace mp

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""The Windows program at Wine's console in a pseudo-terminal: keys typed,
+the screen drawn with pyte.
+
+Usage: windows_console_test.py WINE PROGRAM
+
+Take care: closing the pseudo-terminal, or killing the program, while
+Wine's console is live can make Wine signal every process of the machine.
+Each test therefore ends by quitting the program, waiting for it and for
+the wine server to end (wineserver -k first when it will not quit), and
+only then closes the terminal.
+"""
+import os
+import shutil
+import sys
+import time
+import unittest
+
+import pexpect
+
+try:
+    import pyte
+except ImportError:  # Debian's python3-pyte, when another Python runs this
+    sys.path.append("/usr/lib/python3/dist-packages")
+    try:
+        import pyte
+    except ImportError:
+        pyte = None
+
+WINE = sys.argv.pop(1) if len(sys.argv) > 2 else shutil.which("wine64") or ""
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build-win/jukebox.exe"
+WINESERVER = os.path.join(os.path.dirname(WINE), "wineserver")
+if not os.path.exists(WINESERVER):
+    WINESERVER = shutil.which("wineserver") or "wineserver"
+# Wine draws the prompt's trailing space as a cursor movement.
+PROMPT = b"Enter command->"
+
+
+@unittest.skipIf(not WINE or not os.path.exists(WINE), "no Wine to run the Windows program")
+@unittest.skipIf(pyte is None, "no pyte (Debian's python3-pyte) to draw the screen")
+class WineConsole(unittest.TestCase):
+    def setUp(self):
+        env = dict(os.environ, WINEDEBUG="-all", TERM="xterm", LANG="C.UTF-8")
+        self.child = pexpect.spawn(WINE, [PROGRAM], env=env, timeout=30, dimensions=(24, 100))
+        self.screen = pyte.Screen(100, 24)
+        stream = pyte.ByteStream(self.screen)
+
+        class Draw:
+            def write(self, data):
+                stream.feed(data)
+
+            def flush(self):
+                pass
+        self.child.logfile_read = Draw()
+        self.child.expect_exact(PROMPT)
+        self.settle()
+
+    def tearDown(self):
+        child = self.child
+        if child.isalive():
+            child.send(b"\rq\r")
+            try:
+                child.expect(pexpect.EOF, timeout=15)
+            except pexpect.TIMEOUT:
+                os.system(f"'{WINESERVER}' -k")
+        child.wait() if child.isalive() else None
+        os.system(f"'{WINESERVER}' -w")
+        child.close(force=False)
+
+    def settle(self):
+        """Reads until the program has drawn everything."""
+        try:
+            while True:
+                self.child.read_nonblocking(1 << 16, timeout=0.5)
+        except pexpect.TIMEOUT:
+            pass
+
+    def rows(self):
+        self.settle()
+        return [row.rstrip() for row in self.screen.display if row.strip()]
+
+    def command(self, line):
+        self.child.send(line + b"\r")
+        self.child.expect_exact(PROMPT)
+        self.settle()
+
+    def test_tab_completes_the_one_matching_name(self):
+        self.command(b"lib add song1 singer /music/song1.mp3 ogg")
+        self.child.send(b"play so\t")
+        self.assertEqual(self.rows()[-1], "Enter command-> play song1")
+        self.child.send(b"\r")
+        self.child.expect_exact(b"Unsupported music type ogg")
+        self.child.expect_exact(PROMPT)
+
+    def test_ctrl_c_during_a_play_stops_it_and_keeps_the_library(self):
+        self.command(b"lib add song1 singer /music/song1.mp3 MP3")
+        self.child.send(b"play song1\r")
+        self.child.expect_exact(b"Playing MP3 music /music/song1.mp3")
+        time.sleep(0.3)
+        sent = time.monotonic()
+        self.child.sendintr()
+        self.child.expect_exact(PROMPT)
+        self.assertLess(time.monotonic() - sent, 0.15)
+        self.assertNotIn(b"Finished playing", self.child.before)
+        self.command(b"lib list")
+        self.assertIn("1 : song1 singer /music/song1.mp3 MP3", self.rows())
+
+    def test_ctrl_c_then_enter_drops_a_half_typed_line(self):
+        self.child.send(b"lib add half")
+        self.settle()
+        self.child.sendintr()
+        self.settle()
+        self.child.send(b"\r")
+        self.child.expect_exact(PROMPT)
+        self.command(b"lib list")
+        self.command(b"play half")
+        rows = self.rows()
+        self.assertIn("Enter command-> play half", rows)
+        self.assertIn("The music half does not exist", rows)
+        self.assertEqual([row for row in rows if " : " in row], [])
+
+    def test_names_outside_the_code_page_are_kept_as_typed(self):
+        self.command("lib add 日本 a /s ogg".encode())
+        self.command("lib add café b /s ogg".encode())
+        self.command(b"lib list")
+        self.command("play 日本".encode())
+        rows = self.rows()
+        self.assertIn("1 : 日本 a /s ogg", rows)
+        self.assertIn("2 : café b /s ogg", rows)
+        self.assertEqual(rows[-2:], ["Unsupported music type ogg", "Enter command->"])
+
+
+if __name__ == "__main__":
+    unittest.main()

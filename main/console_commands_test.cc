@@ -73,7 +73,8 @@ TEST(ConsoleCommands, TabCompletesTheWordAndTheReadGoesOnFromTheWholeLine) {
   FakeConsole console({{u"play so\t", Read::Tab}, {u"x"}, {u"play so\tend", Read::Tab}, {u""}});
   EXPECT_EQ(linesOf(console), (std::vector<std::string>{"play song1 x", "play song1 end"}));
   // The next read starts from the completed line, the rest after the Tab kept.
-  EXPECT_EQ(console.starts, (std::vector<std::string>{"", "play song1 ", "", "play song1 end", ""}));
+  EXPECT_EQ(console.starts,
+            (std::vector<std::string>{"", "play song1 ", "", "play song1 end", ""}));
   // The completion and the rest of the line are written where Tab was.
   EXPECT_EQ(console.screen, "> ng1 > ng1 end> ");
 }
@@ -83,7 +84,7 @@ TEST(ConsoleCommands, TabWithSeveralCandidatesListsThemBelowTheLine) {
   EXPECT_EQ(linesOf(console), (std::vector<std::string>{"play sun", "hello"}));
   EXPECT_EQ(console.screen,
             "> \nsong1  sun    ^[\n> play s"  // listed in columns, then the prompt and the line
-            "> \a"                           // nothing fits: the bell
+            "> \a"                            // nothing fits: the bell
             "> ");
 }
 
@@ -99,8 +100,8 @@ TEST(ConsoleCommands, CtrlCDropsTheLineWhetherOrNotTheConsoleEndsTheRead) {
 
 TEST(ConsoleCommands, LinesAreUtf8AndCtrlZOrAnErrorEndsThem) {
   FakeConsole console({{u"play \u65E5\u672C"}, {u"caf\u00E9 \xD800"}, {u"\x1a"}, {u"never"}});
-  EXPECT_EQ(linesOf(console),
-            (std::vector<std::string>{"play \xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9 \xEF\xBF\xBD"}));
+  EXPECT_EQ(linesOf(console), (std::vector<std::string>{"play \xE6\x97\xA5\xE6\x9C\xAC",
+                                                        "caf\xC3\xA9 \xEF\xBF\xBD"}));
   FakeConsole failing({{u"", Read::Error}});
   ConsoleOutput out(failing);
   ConsoleCommands source(failing, out, [](std::string_view) { return Completion{}; });

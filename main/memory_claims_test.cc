@@ -48,7 +48,8 @@ TEST(Memory, TheLongOutputLinesBufferIsGivenBackAfterTheLine) {
   } out;
   console::writeLine(out, "short");
   const std::size_t usual = liveBytes();
-  console::writeLine(out, std::string(1'000'000, 'x'), "tail");  // the text's own bytes are freed after
+  console::writeLine(out, std::string(1'000'000, 'x'),
+                     "tail");  // the text's own bytes are freed after
   console::writeLine(out, "short");
   EXPECT_EQ(out.written, 6 + 1'000'006 + 6);
   EXPECT_LE(liveBytes(), usual);
@@ -72,8 +73,8 @@ TEST(Memory, TheLibraryGivesBackTheSpaceOfRemovedEntries) {
   {
     mlib::MusicManager lib = mlib::NewMusicManager();
     for (int i = 0; i < kEntries; ++i)
-      lib.Add(mlib::MusicEntry{std::to_string(i), "name" + std::to_string(i), "artist",
-                               "/source", "MP3"});
+      lib.Add(mlib::MusicEntry{std::to_string(i), "name" + std::to_string(i), "artist", "/source",
+                               "MP3"});
     lib.Find("none");  // every name indexed
     const std::size_t full = liveBytes() - before;
     // Removals at random positions leave every block of positions sparse.

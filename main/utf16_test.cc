@@ -31,17 +31,20 @@ TEST(Utf16, WhatIsNotACharacterBecomesTheReplacementCharacter) {
     std::string_view utf8;
     std::u16string_view utf16;
   } cases[] = {
-      {"\xE9x", u"\uFFFDx"},           // a byte of Latin-1
+      {"\xE9x", u"\uFFFDx"},  // a byte of Latin-1
       {"\xFF", u"\uFFFD"},
-      {"a\xC3", u"a\uFFFD"},           // cut short at the end
-      {"\xE6\x97x", u"\uFFFD\uFFFDx"},  // cut short, then each byte once
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},    // too long a form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"a\xC3", u"a\uFFFD"},                              // cut short at the end
+      {"\xE6\x97x", u"\uFFFD\uFFFDx"},                    // cut short, then each byte once
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // too long a form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\x80", u"\uFFFD"},
   };
   for (const Case& c : cases) EXPECT_EQ(toUtf16(c.utf8), c.utf16);
-  EXPECT_EQ(toUtf8(u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b");  // a lone high surrogate
+  EXPECT_EQ(toUtf8(u"a\xD800"
+                   u"b"),
+            "a\xEF\xBF\xBD"
+            "b");  // a lone high surrogate
   EXPECT_EQ(toUtf8(std::u16string(1, u'\xDC00')), "\xEF\xBF\xBD");
 }
 

@@ -399,13 +399,19 @@ class Terminal(unittest.TestCase):
         if child.expect_exact([b"\x07", kept[-1] + b"\r\n", b"possibilities? (y or n)"]) == 2:
             child.send(b"y")
             self.assertIn(child.expect_exact([b"\x07", kept[-1] + b"\r\n"]), (0, 1))
-        child.send(b"\x15")  # Ctrl-U: the line is dropped
+        # Backspace over "play n": the line is empty (Ctrl-U would need memory
+        # for the text it cuts, and may only ring the bell).
+        child.send(b"\x7f" * 6)
         screen = self.type_long(child, b"lib add " + b"y" * 100000 + b" a s MP3\r")
         child.send(b"play end\r")
         child.expect_exact(b"The music end does not exist\r\n")
         screen += child.before
+        # The long line is refused, and the next runs as typed. (Short of
+        # memory, the editor may draw the prompt once more at Enter, with
+        # text of an earlier line that is not in the line entered.)
         self.assertTrue(screen.endswith(b"Out of memory\r\n" + PROMPT + b"play end\r\n"),
                         screen.replace(b"\x07", b"")[-300:])
+        self.assertEqual(screen.count(b"Out of memory"), 1, screen.replace(b"\x07", b"")[-300:])
         child.send(b"lib list\rplay end\r")
         child.expect_exact(b"The music end does not exist\r\n")
         listed = [line.split(b" ")[2] for line in child.before.split(b"\r\n") if b" : " in line]

@@ -11,9 +11,14 @@
 namespace jukebox {
 
 // Lines typed at a terminal, read through libedit: the usual editing keys,
-// Up and Down through this session's lines (kept in memory only), and Tab
-// completing the word being typed. Ctrl-C drops the line being typed and
-// shows a fresh prompt on a new line. Linux only.
+// in whichever encoding the terminal sends them (terminal_keys.h); Up, Down
+// and Ctrl-R through this session's lines (line_history.h, in memory only);
+// Tab completing the word being typed, the candidates listed in columns
+// below the line. Ctrl-C drops the line being typed, marks it "^C" and shows
+// a fresh prompt on a new line. A line that holds bytes that are not UTF-8
+// is refused with one line. While it runs, a resized window gets the line
+// drawn again, and SIGTERM, SIGHUP and SIGQUIT put the terminal's mode back
+// before they end the program. Linux only.
 //
 // REQUIRES: standard input and output are a terminal, and Ctrl-C is caught
 // (catchInterrupts).

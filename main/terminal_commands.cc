@@ -594,6 +594,9 @@ TerminalCommands::TerminalCommands(console::Output& out, Completer complete)
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = recordResize;
+  // The editor's writes go on through a resize; the wait for a key ends
+  // with it all the same (ppoll is never restarted).
+  action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, &editor_->resizeBefore);
   action.sa_handler = restoreAndEnd;
   action.sa_flags = SA_RESETHAND;

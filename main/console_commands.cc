@@ -68,18 +68,15 @@ bool ConsoleCommands::completeAt(std::u16string& text, std::string_view prompt) 
   text.resize(tab);
   const std::optional<TabReply> reply =
       tabReply(complete_, toUtf8(text), std::max<std::size_t>(io_.width(), 1));
-  const std::string rest = toUtf8(after);
-  if (!reply) {
-    console::writeText(out_, "\a" + rest);  // the rest of the line is shown again after the Tab
-  } else if (reply->listing.empty()) {
-    // The console's cursor stands where Tab was pressed.
-    console::writeText(out_, (reply->insert.empty() ? "\a" : "") + reply->insert + rest);
-  } else {
-    console::writeText(out_, reply->insert + rest + "\n" + reply->listing + std::string(prompt));
-  }
-  if (reply) text += toUtf16(reply->insert);
-  text += after;
-  if (reply && !reply->listing.empty()) console::writeText(out_, toUtf8(text));
+  const std::string insert = reply ? reply->insert : std::string();
+  const bool listed = reply && !reply->listing.empty();
+  text += toUtf16(insert) + after;
+  // Written where the console's cursor stands, at the Tab: the insertion and
+  // the rest of the line again (the bell when nothing fits); several
+  // candidates are listed below, then the prompt and the line once more.
+  std::string shown = (!listed && insert.empty() ? "\a" : "") + insert + toUtf8(after);
+  if (listed) shown += "\n" + reply->listing + std::string(prompt) + toUtf8(text);
+  console::writeText(out_, shown);
   return !out_.failed();
 }
 

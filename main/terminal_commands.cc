@@ -289,6 +289,12 @@ struct TerminalCommands::Editor {
     return true;
   }
 
+  // Puts `text` in place of the line, with the cursor after its first
+  // `cursor` characters.
+  bool restoreLine(const std::string& text, int cursor) {
+    return replaceLine(text, charactersFrom(text, 0) - cursor);
+  }
+
   // The number of characters of `text` from byte `offset` on.
   static int charactersFrom(const std::string& text, std::size_t offset) {
     std::mbstate_t state{};
@@ -383,8 +389,7 @@ struct TerminalCommands::Editor {
           // Nothing sought: the line as it was.
           search.line = 0;
           search.failed = false;
-          editor.replaceLine(search.original,
-                             charactersFrom(search.original, 0) - search.originalCursor);
+          editor.restoreLine(search.original, search.originalCursor);
           editor.showSearch();
         } else {
           editor.seek(1);
@@ -395,7 +400,7 @@ struct TerminalCommands::Editor {
         const std::string original = std::move(search.original);
         const int cursor = search.originalCursor;
         editor.endSearch();
-        editor.replaceLine(original, charactersFrom(original, 0) - cursor);
+        editor.restoreLine(original, cursor);
         return CC_REFRESH;
       }
       if (c >= 0x20 && c != kReplacement) {
@@ -412,7 +417,7 @@ struct TerminalCommands::Editor {
         const std::string found = editor.text();
         const int cursor = editor.cursor();
         editor.history.moveTo(search.line, search.original);
-        editor.replaceLine(found, charactersFrom(found, 0) - cursor);
+        editor.restoreLine(found, cursor);
       }
       editor.endSearch();
       editor.queued = key;

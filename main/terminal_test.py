@@ -11,14 +11,8 @@ import unittest
 
 import pexpect
 
-try:
-    import pyte
-except ImportError:  # Debian's python3-pyte, when another Python runs this
-    sys.path.append("/usr/lib/python3/dist-packages")
-    try:
-        import pyte
-    except ImportError:
-        pyte = None
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
+import screen as drawn  # noqa: E402 (found through the path just set)
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/jukebox"
 # A sanitizer's runtime cannot start under a limit on the address space.
@@ -50,31 +44,16 @@ class Terminal(unittest.TestCase):
         child = pexpect.spawn(PROGRAM, env=env, timeout=10, dimensions=(24, columns),
                               preexec_fn=limit, maxread=1 << 16)
         self.addCleanup(child.close, force=True)
-        if pyte is not None:
-            # Every byte read also drawn on a screen of the terminal's size.
-            child.screen = pyte.Screen(columns, 24)
-            stream = pyte.ByteStream(child.screen)
-
-            class Draw:
-                def write(self, data):
-                    stream.feed(data)
-
-                def flush(self):
-                    pass
-            child.logfile_read = Draw()
+        child.screen = drawn.attach(child, columns)  # every byte read also drawn
         child.expect_exact(PROMPT)
         return child
 
     def screen(self, child):
         """The screen's rows once the program has drawn everything, and the
         cursor's column and row."""
-        if pyte is None:
-            self.skipTest("no pyte (Debian's python3-pyte) to draw the screen")
-        try:
-            while True:
-                child.read_nonblocking(1 << 20, timeout=0.3)
-        except pexpect.TIMEOUT:
-            pass
+        if child.screen is None:
+            self.skipTest(drawn.MISSING)
+        drawn.settle(child)
         rows = [row.rstrip() for row in child.screen.display]
         return rows, child.screen.cursor.x, child.screen.cursor.y
 
@@ -199,13 +178,13 @@ class Terminal(unittest.TestCase):
         self.command(child, b"lib add a1 x y MP3")
         self.command(child, b"play other")
         child.send(CTRL_R + b"a1")
-        if pyte is not None:
+        if drawn.pyte is not None:
             self.assertEqual(self.cursor_row(child),
                              ("(reverse-i-search)`a1': lib add a1 x y MP3", 32))
         # Right ends the search on the line found, the cursor one further
         # (after "a"), and types nothing.
         child.send(RIGHT)
-        if pyte is not None:
+        if drawn.pyte is not None:
             self.assertEqual(self.cursor_row(child), ("Enter command-> lib add a1 x y MP3", 25))
         child.send(b"Z\r")
         child.expect_exact(PROMPT)
@@ -217,7 +196,7 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"The music half does not exist")
         child.expect_exact(PROMPT)
         child.send(CTRL_R + b"a1x")
-        if pyte is not None:
+        if drawn.pyte is not None:
             self.assertEqual(self.cursor_row(child)[0],
                              "(failed reverse-i-search)`a1x': lib add a1 x y MP3")
         child.send(b"\x7f\x7f\x7fZ\r")

@@ -18,14 +18,8 @@ import unittest
 
 import pexpect
 
-try:
-    import pyte
-except ImportError:  # Debian's python3-pyte, when another Python runs this
-    sys.path.append("/usr/lib/python3/dist-packages")
-    try:
-        import pyte
-    except ImportError:
-        pyte = None
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
+import screen as drawn  # noqa: E402 (found through the path just set)
 
 WINE = sys.argv.pop(1) if len(sys.argv) > 2 else shutil.which("wine64") or ""
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build-win/jukebox.exe"
@@ -37,21 +31,12 @@ PROMPT = b"Enter command->"
 
 
 @unittest.skipIf(not WINE or not os.path.exists(WINE), "no Wine to run the Windows program")
-@unittest.skipIf(pyte is None, "no pyte (Debian's python3-pyte) to draw the screen")
+@unittest.skipIf(drawn.pyte is None, drawn.MISSING)
 class WineConsole(unittest.TestCase):
     def setUp(self):
         env = dict(os.environ, WINEDEBUG="-all", TERM="xterm", LANG="C.UTF-8")
         self.child = pexpect.spawn(WINE, [PROGRAM], env=env, timeout=30, dimensions=(24, 100))
-        self.screen = pyte.Screen(100, 24)
-        stream = pyte.ByteStream(self.screen)
-
-        class Draw:
-            def write(self, data):
-                stream.feed(data)
-
-            def flush(self):
-                pass
-        self.child.logfile_read = Draw()
+        self.screen = drawn.attach(self.child, 100)
         self.child.expect_exact(PROMPT)
         self.settle()
 
@@ -68,12 +53,7 @@ class WineConsole(unittest.TestCase):
         child.close(force=False)
 
     def settle(self):
-        """Reads until the program has drawn everything."""
-        try:
-            while True:
-                self.child.read_nonblocking(1 << 16, timeout=0.5)
-        except pexpect.TIMEOUT:
-            pass
+        drawn.settle(self.child, quiet=0.5)
 
     def rows(self):
         self.settle()

@@ -7,6 +7,8 @@
 # cancel out.
 #
 # Usage: bench/instructions.sh [program]   (default build-bench/jukebox)
+# The adds are also counted through jukebox_add_floor, beside the program: the
+# least that the standard calls take for such a line (bench/add_floor.cc).
 # With JUKEBOX_CALLGRIND_TOP=1 it also prints the functions that take most of
 # the added lines' instructions; with JUKEBOX_RANDOM=1, the instructions and
 # first-level data-cache misses (cachegrind) of removals and plays at random
@@ -67,20 +69,24 @@ if len(sys.argv) > 2 and sys.argv[2] == "random":
 EOF
 
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file="$work/out.$1" "$program" \
+  valgrind --tool=callgrind --callgrind-out-file="$work/out.$1${2:-}" "$program" \
     <"$work/$1" >/dev/null 2>"$work/log.$1"
   grep -Eo 'Collected : [0-9]+' "$work/log.$1" | grep -Eo '[0-9]+'
 }
 
 printf '%-40s %s\n' "line" "instructions per line"
-report() {  # name, label, lines in the difference
+report() {  # name, label, lines in the difference, suffix of callgrind's files
   local one two
-  one="$(instructions "$1.1")"
-  two="$(instructions "$1.2")"
+  one="$(instructions "$1.1" "${4:-}")"
+  two="$(instructions "$1.2" "${4:-}")"
   awk -v a="$one" -v b="$two" -v n="$3" -v label="$2" \
     'BEGIN { printf "%-40s %.0f\n", label, (b - a) / n }'
 }
 report adds "lib add (100,000 more lines)" 100000
+floor="$(dirname "$program")/jukebox_add_floor"
+if [[ -x "$floor" ]]; then
+  program="$floor" report adds "  the same through jukebox_add_floor" 100000 .floor
+fi
 report misses "play of a missing name, 10,000 entries" 100000
 report lists "listed entry (10 more lib list of 10,000)" 100000
 

@@ -22,8 +22,9 @@ class LineReader {
   // still a line, and a CR at its end is kept. `line` stays valid until the
   // next call. A line takes at most about three times its length in memory
   // while it is read (the buffer is doubled, the old one held meanwhile), and
-  // about twice once read; when that cannot be had, it is read through to its LF without being kept
-  // and reported as TooLong, and the next call reads the line after it.
+  // about twice once read; when that cannot be had, it is read through to
+  // its LF without being kept and reported as TooLong, and the next call
+  // reads the line after it.
   Status next(std::string_view& line);
 
  private:

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/memory_stream.h"
 #include "console/output.h"
@@ -32,6 +33,24 @@ namespace jukebox {
 namespace {
 
 using failing_allocator::Pause;
+
+// The library holds what the reference does: the same entries in order, the
+// same first entry by each of `names`, and none by a name never added.
+void expectSameLibrary(mlib::MusicManager& lib, const reference::Library& want,
+                       const std::vector<std::string>& names) {
+  ASSERT_EQ(lib.Len(), want.Len());
+  for (std::int64_t i = 0; i < want.Len(); ++i) {
+    const std::optional<mlib::MusicEntryView> got = lib.Get(i);
+    ASSERT_TRUE(got.has_value());
+    ASSERT_EQ(got->copy(), *want.Get(i)) << "entry " << i;
+  }
+  for (const std::string& name : names) {
+    const mlib::MusicEntry* found = want.Find(name);
+    ASSERT_EQ(lib.Find(name), found ? std::optional(*found) : std::nullopt)
+        << "the first entry named " << name.substr(0, 20);
+  }
+  EXPECT_FALSE(lib.Find("never added").has_value());
+}
 
 constexpr std::string_view kRefusal = "Out of memory\n";
 
@@ -95,7 +114,7 @@ class CheckedSource final : public CommandSource {
     const Pause pause;
     settleLastLine();
     EXPECT_EQ(out_.text, reference_.out);
-    expectSameLibrary();
+    expectSameAsReference();
   }
 
   std::size_t refusals = 0;
@@ -110,28 +129,20 @@ class CheckedSource final : public CommandSource {
     reference_.run(pendingLine_, refused);
     if (refused) {
       ++refusals;
-      expectSameLibrary();
+      expectSameAsReference();
     }
   }
 
-  void expectSameLibrary() {
-    mlib::MusicManager& lib = session_.lib;
-    const reference::Library& want = reference_.lib;
+  void expectSameAsReference() {
     ASSERT_EQ(session_.id, reference_.id) << "the Id of the next entry";
-    ASSERT_EQ(lib.Len(), want.Len());
-    for (std::int64_t i = 0; i < lib.Len(); ++i) {
-      const std::optional<mlib::MusicEntryView> got = lib.Get(i);
-      ASSERT_TRUE(got.has_value());
-      ASSERT_EQ(got->copy(), *want.Get(i)) << "entry " << i;
+    // Every name once.
+    std::vector<std::string> names;
+    std::set<std::string_view> seen;
+    for (std::int64_t i = 0; i < reference_.lib.Len(); ++i) {
+      const std::string& name = reference_.lib.Get(i)->Name;
+      if (seen.insert(name).second) names.push_back(name);
     }
-    // Every name once, at its first position.
-    std::set<std::string_view> names;
-    for (std::int64_t i = 0; i < want.Len(); ++i) {
-      const std::string& name = want.Get(i)->Name;
-      if (!names.insert(name).second) continue;
-      ASSERT_EQ(lib.Find(name), *want.Find(name)) << "the first entry named " << name.substr(0, 20);
-    }
-    EXPECT_FALSE(lib.Find("never added").has_value());
+    expectSameLibrary(session_.lib, reference_.lib, names);
   }
 
   StreamCommands lines_;
@@ -306,15 +317,9 @@ TEST(OutOfMemory, TheLibraryIsUnchangedByEachOperationThatFails) {
   mlib::MusicManager lib = mlib::NewMusicManager();
   reference::Library want;
   std::size_t thrown = 0;
-  auto expectSame = [&] {
-    ASSERT_EQ(lib.Len(), want.Len());
-    for (std::int64_t i = 0; i < want.Len(); ++i) ASSERT_EQ(lib.Get(i)->copy(), *want.Get(i));
-    for (int n = 0; n < 60; ++n) {
-      const std::string name = "n" + std::to_string(n);
-      const mlib::MusicEntry* found = want.Find(name);
-      ASSERT_EQ(lib.Find(name), found ? std::optional(*found) : std::nullopt) << name;
-    }
-  };
+  std::vector<std::string> names;
+  for (int n = 0; n < 60; ++n) names.push_back("n" + std::to_string(n));
+  auto expectSame = [&] { expectSameLibrary(lib, want, names); };
   for (int step = 0; step < 40'000; ++step) {
     const std::uint64_t what = random() % 8;
     const std::int64_t position =
@@ -372,11 +377,7 @@ TEST(OutOfMemory, AnAddThatFailsLeavesLookupsAndRemovalsAsTheyWere) {
         want.Add(entry);
       };
       auto expectSameLookups = [&] {
-        ASSERT_EQ(lib.Len(), want.Len());
-        for (const std::string name : {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "other"}) {
-          const mlib::MusicEntry* found = want.Find(name);
-          ASSERT_EQ(lib.Find(name), found ? std::optional(*found) : std::nullopt) << name;
-        }
+        expectSameLibrary(lib, want, {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "other"});
       };
       for (int i = 0; i < n; ++i) add(i, "n" + std::to_string(i % 7));
       expectSameLookups();  // every name indexed

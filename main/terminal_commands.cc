@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -28,8 +29,8 @@ namespace {
 // Keys that only this file sends to the editor, in the form of escape
 // sequences that no terminal key reaches it as (editorKey drops every
 // sequence it does not know).
-constexpr std::wstring_view kSearchStep = L"\x1b[#s";  // a key typed during Ctrl-R
-constexpr std::wstring_view kResized = L"\x1b[#w";     // the window changed its size
+constexpr std::string_view kSearchStep = "\x1b[#s";  // a key typed during Ctrl-R
+constexpr std::string_view kResized = "\x1b[#w";     // the window changed its size
 
 // How long the bytes of one key may take to follow each other: a terminal
 // sends them at once.
@@ -59,6 +60,11 @@ std::wstring widen(std::string_view bytes) {
   std::wstring wide;
   for (const char c : bytes) wide.push_back(static_cast<unsigned char>(c));
   return wide;
+}
+
+// Whether the characters of `key` are those of the ASCII key `bound`.
+bool isKey(std::wstring_view key, std::string_view bound) {
+  return std::equal(key.begin(), key.end(), bound.begin(), bound.end());
 }
 
 }  // namespace
@@ -112,9 +118,9 @@ struct TerminalCommands::Editor {
       std::wstring key;
       const int got = editor.readKey(key);
       if (got <= 0) return got;
-      if (editor.search && key != kResized) {
+      if (editor.search && !isKey(key, kResized)) {
         editor.searchKey = std::move(key);
-        key = kSearchStep;
+        key = widen(kSearchStep);
       }
       editor.queued = std::move(key);
     }
@@ -165,7 +171,7 @@ struct TerminalCommands::Editor {
       if (resized != 0) {
         resized = 0;
         el_resize(el);
-        key = kResized;
+        key = widen(kResized);
         return 1;
       }
       unsigned char byte = 0;
@@ -555,16 +561,16 @@ TerminalCommands::TerminalCommands(console::Output& out, Completer complete)
     const char* name;
     const char* help;
     unsigned char (*function)(EditLine*, int);
-    std::array<const char*, 3> keys;
+    std::array<const char*, 3> keys;  // the keys' constants are literals: data() ends in NUL
   };
   const Binding bindings[] = {
       {"jukebox-complete", "complete the word being typed", &Editor::completeWord, {"^I"}},
       {"jukebox-end-or-delete", "end of input or delete", &Editor::endOrDelete, {"^D"}},
-      {"jukebox-older", "the line entered before", &Editor::olderLine, {"^P", "\x1b[A"}},
-      {"jukebox-newer", "the line entered after", &Editor::newerLine, {"^N", "\x1b[B"}},
+      {"jukebox-older", "the line entered before", &Editor::olderLine, {"^P", keys::kUp.data()}},
+      {"jukebox-newer", "the line entered after", &Editor::newerLine, {"^N", keys::kDown.data()}},
       {"jukebox-search", "search the lines entered", &Editor::startSearch, {"^R"}},
-      {"jukebox-search-step", "a key of the search", &Editor::searchStep, {"\x1b[#s"}},
-      {"jukebox-redraw", "draw the line again", &Editor::redraw, {"\x1b[#w"}},
+      {"jukebox-search-step", "a key of the search", &Editor::searchStep, {kSearchStep.data()}},
+      {"jukebox-redraw", "draw the line again", &Editor::redraw, {kResized.data()}},
   };
   for (const Binding& binding : bindings) {
     el_set(el, EL_ADDFN, binding.name, binding.help, binding.function);

@@ -9,8 +9,9 @@ namespace mlib {
 // Hands out byte ranges carved from blocks, so that many small records cost
 // one allocation per block instead of one each, and no bytes of bookkeeping
 // apiece. The blocks grow with the arena, from 4 KiB to 1 MiB (each as big
-// as all before it), so that a small arena is small. A range stays where it is until the arena is
-// destroyed; ranges are given back all at once, with the arena.
+// as all before it), so that a small arena is small. A range stays where it
+// is until the arena is destroyed; ranges are given back all at once, with
+// the arena.
 //
 // Moving an arena keeps its ranges where they are; it cannot be copied.
 class Arena {

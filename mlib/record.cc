@@ -36,6 +36,13 @@ const unsigned char* getLength(const unsigned char* in, std::size_t& n) {
   }
 }
 
+// The stored lengths of `record`'s fields; returns where their bytes begin.
+const unsigned char* readLengths(const Record* record, std::array<std::size_t, kFields>& lengths) {
+  const auto* in = reinterpret_cast<const unsigned char*>(record + 1);
+  for (std::size_t& n : lengths) in = getLength(in, n);
+  return in;
+}
+
 }  // namespace
 
 std::size_t Record::sizeFor(const MusicEntryView& music) {
@@ -63,11 +70,9 @@ Record* Record::write(void* at, const MusicEntryView& music) {
 }
 
 MusicEntryView Record::fields() const {
-  const auto* in = reinterpret_cast<const unsigned char*>(this + 1);
   std::array<std::size_t, kFields> lengths;
-  for (std::size_t& n : lengths) in = getLength(in, n);
+  const char* bytes = reinterpret_cast<const char*>(readLengths(this, lengths));
   std::array<std::string_view, kFields> f;
-  const char* bytes = reinterpret_cast<const char*>(in);
   for (std::size_t i = 0; i < kFields; ++i) {
     f[i] = std::string_view(bytes, lengths[i]);
     bytes += lengths[i];
@@ -77,14 +82,10 @@ MusicEntryView Record::fields() const {
 
 std::size_t Record::size() const {
   // The lengths alone, as sizeFor counts them: no field is looked at.
-  const auto* in = reinterpret_cast<const unsigned char*>(this + 1);
-  std::size_t size = sizeof(Record);
-  for (std::size_t i = 0; i < kFields; ++i) {
-    std::size_t n = 0;
-    const unsigned char* next = getLength(in, n);
-    size += static_cast<std::size_t>(next - in) + n;
-    in = next;
-  }
+  std::array<std::size_t, kFields> lengths;
+  const unsigned char* bytes = readLengths(this, lengths);
+  std::size_t size = static_cast<std::size_t>(bytes - reinterpret_cast<const unsigned char*>(this));
+  for (const std::size_t n : lengths) size += n;
   return size;
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "main/tokens.h"
 #include "mlib/manager.h"
+#include "shell/tokens.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ BENCHMARK(BM_RemoveAnywhereThenFind)->Apply(sizes)->Unit(benchmark::kMicrosecond
 void BM_SplitTokens(benchmark::State& state) {
   const std::string line = "lib add song123456 singer98765 /music/song123456.mp3 MP3";
   for (auto _ : state) {
-    jukebox::Tokens tokens = jukebox::splitTokens(line);
+    shell::Tokens tokens = shell::splitTokens(line);
     benchmark::DoNotOptimize(tokens[5].data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));

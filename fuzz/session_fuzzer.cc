@@ -9,9 +9,9 @@
 
 #include "console/memory_stream.h"
 #include "fuzz/fuzz_input.h"
-#include "main/session.h"
-#include "main/stream_commands.h"
 #include "mp/fake_clock.h"
+#include "shell/session.h"
+#include "shell/stream_commands.h"
 #include "testing/reference_console.h"
 
 namespace {
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::StringInput in(fuzzed.input, fuzzed.blockSize);
   console::StringOutput out;
   mp::FakeClock clock;
-  jukebox::Session session(out, clock);
-  const int status = jukebox::runStreamConsole(session, in);
+  shell::Session session(out, clock);
+  const int status = shell::runStreamConsole(session, in);
   const reference::Console want = reference::consoleAfter(fuzzed.input);
   if (status != 0 || out.text() != want.out)
     fault("the console's output differs from the reference console's");

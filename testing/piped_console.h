@@ -4,15 +4,15 @@
 // not a terminal: for tests that run whole sessions in-process.
 
 #include "console/stream.h"
-#include "main/session.h"
-#include "main/stream_commands.h"
 #include "mp/clock.h"
+#include "shell/session.h"
+#include "shell/stream_commands.h"
 
 namespace testing_support {
 
 inline int runPiped(console::Input& in, console::Output& out, mp::Clock& clock) {
-  jukebox::Session session(out, clock);
-  return jukebox::runStreamConsole(session, in);
+  shell::Session session(out, clock);
+  return shell::runStreamConsole(session, in);
 }
 
 }  // namespace testing_support

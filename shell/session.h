@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/stream.h"
+#include "mlib/manager.h"
+#include "mp/clock.h"
+
+namespace shell {
+
+// The state of one console run: the library and the counter behind the Id of
+// new entries, both living as long as the run (nothing is saved), and where
+// the run writes and takes its time from.
+struct Session {
+  Session(console::Output& output, mp::Clock& playClock) : out(output), clock(playClock) {}
+
+  mlib::MusicManager lib = mlib::NewMusicManager();
+  std::int64_t id = 0;  // the Id of the last entry added; only `lib add` raises it
+  console::Output& out;
+  mp::Clock& clock;  // paces the plays
+};
+
+}  // namespace shell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/stream.h"
+#include "windows/console_io.h"
+
+namespace windows {
+
+// The program's output at a console: its UTF-8 converted for the console's
+// UTF-16 (bytes that are not UTF-8 shown as U+FFFD).
+class ConsoleOutput final : public console::Output {
+ public:
+  explicit ConsoleOutput(ConsoleIo& io) : io_(io) {}
+  void put(std::string_view bytes) override;
+  bool failed() const override { return failed_; }
+
+ private:
+  ConsoleIo& io_;
+  bool failed_ = false;
+};
+
+}  // namespace windows

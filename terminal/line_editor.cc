@@ -1,0 +1,3 @@
+#include "terminal/line_editor.h"
+
+namespace terminal {}  // namespace terminal

@@ -1,0 +1,3 @@
+#include "terminal/line_editor.h"
+
+#include <gtest/gtest.h>

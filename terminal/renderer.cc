@@ -1,0 +1,3 @@
+#include "terminal/renderer.h"
+
+namespace terminal {}  // namespace terminal

@@ -35,12 +35,18 @@ PROMPT = b"Enter command->"
 class WineConsole(unittest.TestCase):
     def setUp(self):
         env = dict(os.environ, WINEDEBUG="-all", TERM="xterm", LANG="C.UTF-8")
+        # pexpect starts Wine in a session of its own (forkpty: setsid, the
+        # pseudo-terminal its controlling terminal), and the cleanup is
+        # registered before anything can fail, so that a start that fails or
+        # times out still quits the program and waits for the wine server
+        # before the terminal is closed.
         self.child = pexpect.spawn(WINE, [PROGRAM], env=env, timeout=30, dimensions=(24, 100))
+        self.addCleanup(self.end)
         self.screen = drawn.attach(self.child, 100)
         self.child.expect_exact(PROMPT)
         self.settle()
 
-    def tearDown(self):
+    def end(self):
         child = self.child
         if child.isalive():
             child.send(b"\rq\r")

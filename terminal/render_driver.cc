@@ -1,0 +1,95 @@
+// Drives a terminal::Renderer from commands on standard input, one a line,
+// for renderer_test.py, which draws its bytes on a screen:
+//   new move|dumb        a renderer for a terminal that can move its cursor, or not
+//   width N              the terminal is N columns wide (no bytes)
+//   draw PROMPT LINE N   draw(PROMPT, LINE, N, width)
+//   resize N             the width is N: resized(N)
+//   below                moveBelow()
+//   forget               forget() (no bytes)
+//   text BYTES           BYTES as they are, what the front end writes itself
+// PROMPT, LINE and BYTES are in hexadecimal, "-" when empty. For each
+// command a line of the bytes written, in hexadecimal ("-" for none), or,
+// with --raw, the bytes themselves.
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "terminal/renderer.h"
+
+namespace {
+
+std::optional<std::string> fromHex(const std::string& hex) {
+  if (hex == "-") return std::string();
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    unsigned value = 0;
+    const char* digits = hex.data() + i;
+    if (std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2) return std::nullopt;
+    bytes.push_back(static_cast<char>(value));
+  }
+  return bytes;
+}
+
+std::string toHex(const std::string& bytes) {
+  if (bytes.empty()) return "-";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex.push_back(kDigits[byte >> 4]);
+    hex.push_back(kDigits[byte & 0xF]);
+  }
+  return hex;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool raw = argc > 1 && std::string(argv[1]) == "--raw";
+  terminal::Renderer renderer(true);
+  std::size_t width = 80;
+  std::string command;
+  for (std::size_t number = 1; std::getline(std::cin, command); ++number) {
+    std::istringstream words(command);
+    std::string verb, first, second;
+    std::size_t count = 0;
+    words >> verb;
+    std::string bytes;
+    bool good = true;
+    if (verb == "new" && words >> first && (first == "move" || first == "dumb")) {
+      renderer = terminal::Renderer(first == "move");
+    } else if (verb == "width" && words >> count && count > 0) {
+      width = count;
+    } else if (verb == "draw" && words >> first >> second >> count) {
+      const auto prompt = fromHex(first), line = fromHex(second);
+      good = prompt && line && count <= line->size();
+      if (good) bytes = renderer.draw(*prompt, *line, count, width);
+    } else if (verb == "resize" && words >> count && count > 0) {
+      width = count;
+      bytes = renderer.resized(width);
+    } else if (verb == "below") {
+      bytes = renderer.moveBelow();
+    } else if (verb == "forget") {
+      renderer.forget();
+    } else if (verb == "text" && words >> first) {
+      const auto text = fromHex(first);
+      good = text.has_value();
+      if (good) bytes = *text;
+    } else {
+      good = false;
+    }
+    if (!good) {
+      std::cerr << "line " << number << ": not a command: " << command << "\n";
+      return 2;
+    }
+    if (raw) {
+      std::cout << bytes << std::flush;
+    } else {
+      std::cout << toHex(bytes) << "\n" << std::flush;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,409 @@
+#!/usr/bin/env python3
+"""The renderer's bytes drawn on a screen (pyte): random prompts, lines,
+widths, edits, lists below the line, resizes and clears, each step's screen
+compared with a plain model of what it must show.
+
+Usage: renderer_test.py RENDER_DRIVER [SEED]
+
+The model lays the prompt and the line out on its own, with Python's
+unicodedata for the widths: East Asian Width W or F two columns, a
+combining mark (Mn, Me, Cf) none, a control byte two (shown as ^X), a byte
+that is no part of a UTF-8 character one (U+FFFD). After every step the
+whole screen must be the model's: the rows of earlier output untouched,
+then the prompt and the line, nothing below, the cursor at its cell.
+
+pyte differs from xterm and tmux in one place these lines can reach: it
+moves a combining mark that follows a character in the last column to the
+next row (with the cursor), where a terminal leaves it and the cursor at
+the margin. The lines made here have no such mark.
+"""
+import os
+import random
+import subprocess
+import sys
+import unicodedata
+import unittest
+from collections import Counter
+
+try:
+    import pyte
+except ImportError:  # Debian's python3-pyte, when another Python runs the test
+    sys.path.append("/usr/lib/python3/dist-packages")
+    try:
+        import pyte
+    except ImportError:
+        pyte = None
+DRIVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/terminal/render_driver"
+SEED = int(sys.argv.pop(1)) if len(sys.argv) > 1 else 20240611
+ROWS = 30
+# The columns a line takes at most: at the narrowest width (10) it takes
+# fewer rows than the screen has.
+LONGEST = 200
+# How often the random sessions met the cases that matter.
+SEEN = Counter()
+MARK = "\u0301"
+PROMPTS = ["> ", "Enter command-> ", "日本> ", "(reverse-i-search)`ab': ", "", "ü:"]
+# Characters of a line, as bytes, with their weights.
+ALPHABET = (
+    [(bytes([c]), 3) for c in b"abcdefghijklmnopqrstuvwxyz0123456789"]
+    + [(b" ", 12), ("日".encode(), 14), ("本".encode(), 14), ("ü".encode(), 3),
+       (b"\x1b", 3), (b"\t", 3), (b"\x7f", 3), (b"\xff", 3), (b"e" + MARK.encode(), 10)]
+)
+
+
+def shown(piece):
+    """The cells a character of the line takes: a list of their texts (a
+    wide character's second cell "", as pyte keeps it), empty for a
+    combining mark, whose text goes to the cell before."""
+    if len(piece) == 1 and (piece[0] < 0x20 or piece[0] == 0x7F):
+        return ["^", chr(piece[0] ^ 0x40)]
+    if piece == b"\xff":
+        return ["\ufffd"]
+    c = piece.decode()
+    if unicodedata.east_asian_width(c) in "WF":
+        return [c, ""]
+    if unicodedata.category(c) in ("Mn", "Me", "Cf"):
+        return []
+    return [c]
+
+
+def characters(text):
+    """A prompt's characters, as the line's are kept: a list of bytes."""
+    return [c.encode() for c in text]
+
+
+def cells_of(pieces):
+    return [shown(p) for p in pieces]
+
+
+def attach(row, piece):
+    """A combining mark joins the cell before it (pyte composes them)."""
+    row[-1] = unicodedata.normalize("NFC", row[-1] + piece.decode())
+
+
+def lay_out(prompt, line, cursor, width):
+    """The rows (lists of cells) that show `prompt` and `line` on a screen
+    `width` wide, the cursor's (row, column) before line[cursor], the rows
+    of text (an empty row follows a text that fills its last row) and the
+    indexes of the marks in the line that would stand after the margin."""
+    rows, column = [[]], 0
+    at_cursor, at_margin = None, []
+    pieces = [(p, None) for p in prompt] + [(p, i) for i, p in enumerate(line)]
+    for piece, index in pieces + [(None, len(line))]:
+        cells = shown(piece) if piece is not None else ["end"]
+        if index == cursor:
+            if column > 0 and column + max(len(cells), 1) > width:
+                at_cursor = (len(rows), 0)
+            else:
+                at_cursor = (len(rows) - 1, column)
+        if piece is None:
+            break
+        if not cells:
+            if column == width and index is not None:
+                at_margin.append(index)
+            attach(rows[-1], piece)
+            continue
+        if column > 0 and column + len(cells) > width:
+            if column < width:
+                SEEN["a row ends one column short"] += 1
+            rows.append([])
+            column = 0
+        rows[-1] += cells
+        column += len(cells)
+    text_rows = len(rows)
+    if column >= width:
+        SEEN["the text fills its last row"] += 1
+        rows.append([])
+    return [r + [" "] * (width - len(r)) for r in rows], at_cursor, text_rows, at_margin
+
+
+class Window:
+    """The dumb terminal's row: the part of the prompt and the line around
+    the cursor that fits in width - 1 columns."""
+
+    def __init__(self):
+        self.start = 0
+
+    def show(self, prompt, line, cursor, width):
+        pieces = prompt + line
+        widths = [len(shown(p)) for p in pieces]
+        starts = [sum(widths[:i]) for i in range(len(pieces) + 1)]
+        room = width - 1
+        at = starts[len(prompt) + cursor]
+
+        def first_from(column):
+            return next((i for i in range(len(pieces)) if starts[i] >= column and widths[i] > 0),
+                        len(pieces))
+
+        first = first_from(self.start)
+        if starts[first] > at or at - starts[first] > room:
+            first = first_from(max(0, at - room // 2))
+            SEEN["the dumb row scrolls"] += 1 if self.start != starts[first] else 0
+        self.start = starts[first]
+        row = []
+        for i in range(first, len(pieces)):
+            if starts[i] + widths[i] - starts[first] > room:
+                break
+            if widths[i]:
+                row += shown(pieces[i])
+            else:
+                attach(row, pieces[i])
+        return [row + [" "] * (width - len(row))], (0, at - starts[first])
+
+
+class Model:
+    """What the screen must show: every row written (earlier output, lists,
+    drawings), the rows scrolled away, the cursor, and where the line's
+    first row is."""
+
+    def __init__(self, width, earlier, dumb):
+        self.width, self.dumb = width, dumb
+        self.document = [self.blank_row(r) for r in earlier]
+        self.scrolled = 0
+        self.cursor = (len(earlier), 0)
+        self.top = None
+        self.line_rows = 0
+        self.window = Window()
+        self.advance()
+
+    def blank_row(self, text=""):
+        cells = [c for c in text][: self.width]
+        return cells + [" "] * (self.width - len(cells))
+
+    def advance(self):
+        """The screen scrolls when the cursor went below its last row."""
+        while len(self.document) <= self.cursor[0]:
+            self.document.append(self.blank_row())
+        if self.cursor[0] - (ROWS - 1) > self.scrolled:
+            SEEN["the screen scrolls"] += 1
+        self.scrolled = max(self.scrolled, self.cursor[0] - (ROWS - 1))
+
+    def draw(self, prompt, line, cursor):
+        if self.top is None:
+            self.top = self.cursor[0]
+        if self.dumb:
+            rows, (row, column) = self.window.show(prompt, line, cursor, self.width)
+            self.document[self.top:self.top + 1] = rows
+            self.line_rows = 1
+        else:
+            rows, (row, column), self.line_rows, _ = lay_out(prompt, line, cursor, self.width)
+            self.document[self.top:] = rows
+            self.cursor = (self.top + len(rows) - 1, 0)
+            self.advance()
+        self.cursor = (self.top + row, column)
+
+    def below(self):
+        if self.top is not None:
+            self.cursor = (self.top + self.line_rows, 0)
+            self.top = None
+            self.window = Window()
+            self.advance()
+
+    def write_rows(self, texts):
+        for text in texts:
+            self.document[self.cursor[0]] = self.blank_row(text)
+            self.cursor = (self.cursor[0] + 1, 0)
+            self.advance()
+
+    def clear(self):
+        self.document[self.scrolled:] = []
+        self.cursor = (self.scrolled, 0)
+        self.top = None
+        self.window = Window()
+        self.advance()
+
+    def resize(self, width):
+        if not self.dumb and self.top is not None and self.line_rows > 1:
+            SEEN["a line of rows grows narrower" if width < self.width else
+                 "a line of rows grows wider"] += 1
+        self.width = width
+        self.document = [(r + [" "] * width)[:width] for r in self.document]
+        if not self.dumb and self.top is not None:
+            self.document[self.top:] = []
+            self.cursor = (self.top, 0)
+            self.advance()
+            self.top = self.cursor[0]
+
+    def rows(self):
+        return [self.document[y] if y < len(self.document) else self.blank_row()
+                for y in range(self.scrolled, self.scrolled + ROWS)]
+
+
+def hexed(data):
+    return data.hex() if data else "-"
+
+
+class Case:
+    """A random session: earlier output, then edits of a line and what a
+    front end does between them. `steps` are (command, model update)."""
+
+    def __init__(self, rng, number):
+        self.rng, self.number = rng, number
+        self.dumb = rng.random() < 0.2
+        self.width = rng.randint(10, 120)
+        self.earlier = ["%d : song %s" % (i + 1, "x" * rng.randint(0, 40))
+                        for i in range(rng.choice([rng.randint(2, 5), rng.randint(15, 28)]))]
+        self.earlier = [e[: self.width - 1] for e in self.earlier]
+        self.prompt = characters(rng.choice(PROMPTS))
+        self.line, self.cursor = [], 0
+        self.steps = []
+        width = self.width
+        for _ in range(rng.randint(2, 9)):
+            kind = rng.choices(["edit", "list", "interrupt", "resize", "clear"],
+                               [10, 2, 1, 3, 1])[0]
+            if kind == "list":
+                self.steps.append(("below", Model.below))
+                listing = ["%s  %s" % ("a" * rng.randint(1, 3), "b" * rng.randint(0, 4))
+                           for _ in range(rng.randint(1, 4))]
+                text = "".join(t + "\r\n" for t in listing).encode()
+                self.steps.append(("text " + hexed(text), lambda m, t=listing: m.write_rows(t)))
+            elif kind == "interrupt":
+                self.steps.append(("below", Model.below))
+                self.steps.append(("text " + hexed(b"^C\r\n"), lambda m: m.write_rows(["^C"])))
+                self.line, self.cursor = [], 0
+            elif kind == "resize":
+                width = rng.randint(10, 120)
+                self.steps.append(("resize %d" % width, lambda m, w=width: m.resize(w)))
+            elif kind == "clear":
+                self.steps.append(("text " + hexed(b"\x1b[H\x1b[2J"), lambda m: m.clear()))
+                self.steps.append(("forget", lambda m: None))
+            self.edit(width)
+            prompt, line, cursor = self.prompt, list(self.line), self.cursor
+            offset = len(b"".join(line[:cursor]))
+            command = "draw %s %s %d" % (hexed(b"".join(prompt)), hexed(b"".join(line)), offset)
+            self.steps.append((command, lambda m, p=prompt, l=line, c=cursor: m.draw(p, l, c)))
+
+    def random_pieces(self, count):
+        pieces, weights = zip(*ALPHABET)
+        out = []
+        for piece in self.rng.choices(pieces, weights, k=count):
+            out += [piece[:1], piece[1:]] if piece.endswith(MARK.encode()) else [piece]
+        return out
+
+    def edit(self, width):
+        rng = self.rng
+        kind = rng.choice(["insert", "delete", "move", "replace", "fill"])
+        if kind == "insert":
+            new = self.random_pieces(rng.randint(1, 6))
+            self.line[self.cursor:self.cursor] = new
+            self.cursor += len(new)
+        elif kind == "delete":
+            gone = min(self.cursor, rng.randint(1, 4))
+            del self.line[self.cursor - gone:self.cursor]
+            self.cursor -= gone
+        elif kind == "move":
+            self.cursor = rng.randint(0, len(self.line))
+        elif kind == "replace":
+            self.line = self.random_pieces(rng.randint(0, 70))
+            self.cursor = rng.randint(0, len(self.line))
+        else:
+            # A line that ends at the right margin, or one column short of it.
+            self.line = self.random_pieces(rng.randint(0, 40))
+            used = sum(len(c) for c in cells_of(self.prompt + self.line))
+            rows = rng.randint(1, max(1, min(4, LONGEST // width)))
+            self.line += [b"a"] * max(0, rows * width - used - rng.choice([0, 0, 1]))
+            self.cursor = rng.choice([len(self.line), rng.randint(0, len(self.line))])
+        while sum(len(c) for c in cells_of(self.line)) > LONGEST:
+            self.line.pop()
+        self.cursor = min(self.cursor, len(self.line))
+        self.keep_marks(width)
+
+    def keep_marks(self, width):
+        """Drops the marks that follow no "e", and those pyte would move to
+        the next row."""
+        def drop(indexes):
+            self.cursor -= len([i for i in indexes if i < self.cursor])
+            self.line = [p for i, p in enumerate(self.line) if i not in indexes]
+        drop({i for i, p in enumerate(self.line)
+              if p == MARK.encode() and (i == 0 or self.line[i - 1] != b"e")})
+        if not self.dumb:
+            drop(set(lay_out(self.prompt, self.line, self.cursor, width)[3]))
+
+
+def screen_cells(screen):
+    return [[screen.buffer[y][x].data for x in range(screen.columns)] for y in range(ROWS)]
+
+
+def run_driver(commands):
+    """The driver's bytes for each command."""
+    result = subprocess.run([DRIVER], input="".join(c + "\n" for c in commands).encode(),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    if result.returncode != 0:
+        raise AssertionError(result.stderr.decode())
+    lines = result.stdout.decode().split("\n")[:-1]
+    assert len(lines) == len(commands), (len(lines), len(commands))
+    return [b"" if h == "-" else bytes.fromhex(h) for h in lines]
+
+
+def show(rows):
+    return "\n".join("|" + "".join(r) + "|" for r in rows)
+
+
+@unittest.skipIf(pyte is None, "no pyte (Debian's python3-pyte) to draw the screen")
+class Renderer(unittest.TestCase):
+    def run_cases(self, cases):
+        commands = []
+        for case in cases:
+            commands += ["new " + ("dumb" if case.dumb else "move"), "width %d" % case.width]
+            commands += [command for command, _ in case.steps]
+        outputs = iter(run_driver(commands))
+        for case in cases:
+            next(outputs), next(outputs)
+            screen = pyte.Screen(case.width, ROWS)
+            stream = pyte.ByteStream(screen)
+            stream.feed("".join(e + "\r\n" for e in case.earlier).encode())
+            model = Model(case.width, case.earlier, case.dumb)
+            done = []
+            for command, update in case.steps:
+                if command.startswith("resize"):
+                    screen.resize(ROWS, int(command.split()[1]))
+                data = next(outputs)
+                stream.feed(data)
+                update(model)
+                done.append(command)
+                where = "case %d (seed %d), after:\n%s\nbytes %r" % (
+                    case.number, SEED, "\n".join(done), data)
+                if case.dumb:
+                    self.assertNotIn(b"\x1b", data if command.split()[0] != "text" else b"",
+                                     where)
+                self.assertEqual(show(screen_cells(screen)), show(model.rows()), where)
+                if case.dumb and command.startswith("resize"):
+                    continue  # pyte keeps the cursor past a narrower row; xterm does not
+                self.assertEqual((screen.cursor.y, screen.cursor.x),
+                                 (model.cursor[0] - model.scrolled, model.cursor[1]), where)
+
+    def test_random_sessions(self):
+        rng = random.Random(SEED)
+        cases = [Case(rng, n) for n in range(600)]
+        self.assertGreater(len([c for c in cases if c.dumb]), 50)
+        SEEN.clear()
+        self.run_cases(cases)
+        for seen in ("a row ends one column short", "the text fills its last row",
+                     "the dumb row scrolls", "a line of rows grows narrower",
+                     "a line of rows grows wider", "the screen scrolls"):
+            self.assertGreaterEqual(SEEN[seen], 20, seen)
+
+    def test_layout_at_the_margin(self):
+        # Rows and the cursor at the end for lines that meet the right
+        # margin of a 10-column screen.
+        table = [
+            ("fills the row", "> ", "abcdefgh", ["> abcdefgh", ""], (1, 0)),
+            ("one short", "> ", "abcdefg", ["> abcdefg"], (0, 9)),
+            ("wide at the last column", "> ", "abcdefg日", ["> abcdefg", "日"], (1, 2)),
+            ("wide fills the row", "> ", "abcdef日", ["> abcdef日", ""], (1, 0)),
+            ("control at the last column", "> ", "abcdefg\x1b", ["> abcdefg", "^["], (1, 2)),
+            ("wide prompt", "日本> ", "abcd", ["日本> abcd", ""], (1, 0)),
+            ("mark before the margin", "> ", "abcdee\u0301", ["> abcdeé"], (0, 8)),
+        ]
+        for name, prompt, line, rows, cursor in table:
+            with self.subTest(name):
+                data = run_driver(["width 10", "draw %s %s %d" % (
+                    hexed(prompt.encode()), hexed(line.encode()), len(line.encode()))])[1]
+                screen = pyte.Screen(10, 4)
+                pyte.ByteStream(screen).feed(data)
+                self.assertEqual([r.rstrip() for r in screen.display], rows + [""] * (4 - len(rows)))
+                self.assertEqual((screen.cursor.y, screen.cursor.x), cursor)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -64,9 +64,16 @@ int main() {
     console::catchInterrupts();
     return runFrontEnd();
   }
-  console::FdInput in(0);
-  console::FdOutput out(1);
+  // Piped: output to a pipe or a file is written in blocks, and a signal
+  // that ends the session first lets the replies of the commands that ran
+  // be written.
+  console::catchEndingSignals();
+  console::FdInput in(0, &console::endRequested);
+  console::FdOutput out(1, console::isTerminal(1) ? console::FdOutput::Buffering::Immediate
+                                                  : console::FdOutput::Buffering::Blocks);
   mp::SteadyClock clock;
   shell::Session session(out, clock);
-  return shell::runStreamConsole(session, in);
+  const int status = shell::runStreamConsole(session, in, &console::endRequested);
+  console::endAsSignalled();
+  return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "console/stream.h"
 
@@ -21,33 +22,68 @@ struct SystemCalls {
 // The platform's own calls.
 const SystemCalls& platformCalls();
 
-// Output to a file descriptor: each put() is one write call, repeated for
-// the part that the system did not take and after an interruption by a
-// signal (EINTR), so that no byte is lost or doubled. A failed write marks
-// the output failed and the rest of the bytes are dropped.
+// Whether `fd` is a terminal (on Windows, a console or another character
+// device).
+bool isTerminal(int fd);
+
+// Output to a file descriptor, written either at once or in blocks.
+//
+// Immediate: each put() is one write call, repeated for the part that the
+// system did not take and after an interruption by a signal (EINTR), so that
+// no byte is lost or doubled.
+// Blocks: the bytes are gathered into a block of kBlock bytes, written (in
+// the same way) when it is full, at flush() and when the output is
+// destroyed; a put() that finds the block empty writes whole blocks straight
+// from its own bytes. No write call is of more than kBlock bytes. Without
+// the memory for the block, it writes at once instead.
+//
+// A failed write marks the output failed, and the bytes held and every later
+// byte are dropped.
 class FdOutput final : public Output {
  public:
-  explicit FdOutput(int fd, const SystemCalls& calls = platformCalls()) : fd_(fd), calls_(calls) {}
+  enum class Buffering { Immediate, Blocks };
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  explicit FdOutput(int fd, Buffering buffering = Buffering::Immediate,
+                    const SystemCalls& calls = platformCalls());
+  ~FdOutput() override;
+  FdOutput(const FdOutput&) = delete;
+  FdOutput& operator=(const FdOutput&) = delete;
 
   void put(std::string_view bytes) override;
+  void flush() override;
   bool failed() const override { return failed_; }
 
  private:
+  // Writes all of `bytes`, or marks the output failed.
+  void writeAll(std::string_view bytes);
+
   int fd_;
   const SystemCalls& calls_;
+  char* block_;           // nullptr: every put() is written at once (malloc's)
+  std::size_t held_ = 0;  // the bytes of block_ not yet written
   bool failed_ = false;
 };
 
-// Input from a file descriptor, read with one read call per block (another
-// after an interruption by a signal).
+// Input from a file descriptor, read with one read call per block, made again
+// after an interruption by a signal (EINTR) unless `stopRequested` says to
+// stop: then, and when it says so before the call, read() returns a negative
+// value, as for an input that cannot be read.
 class FdInput final : public Input {
  public:
-  explicit FdInput(int fd, const SystemCalls& calls = platformCalls()) : fd_(fd), calls_(calls) {}
+  using StopRequested = bool (*)() noexcept;
+
+  explicit FdInput(int fd, StopRequested stopRequested = nullptr,
+                   const SystemCalls& calls = platformCalls())
+      : fd_(fd), stopRequested_(stopRequested), calls_(calls) {}
 
   std::ptrdiff_t read(char* buffer, std::size_t capacity) override;
 
  private:
+  bool stopping() const { return stopRequested_ != nullptr && stopRequested_(); }
+
   int fd_;
+  StopRequested stopRequested_;
   const SystemCalls& calls_;
 };
 

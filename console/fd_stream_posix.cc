@@ -23,6 +23,8 @@ const SystemCalls& platformCalls() {
   return calls;
 }
 
+bool isTerminal(int fd) { return isatty(fd) == 1; }
+
 void useBinaryStdio() {}  // POSIX has no text mode
 
 }  // namespace console

@@ -24,6 +24,8 @@ const SystemCalls& platformCalls() {
   return calls;
 }
 
+bool isTerminal(int fd) { return _isatty(fd) != 0; }
+
 void useBinaryStdio() {
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);

@@ -20,4 +20,21 @@ bool takeInterrupt() noexcept;
 // takeInterrupt() resets; nullptr elsewhere.
 void* interruptEvent();
 
+// The signals that end a piped session (SIGINT, SIGTERM, SIGHUP), taken so
+// that the output held can be written first. Afterwards each of them, unless
+// it was ignored when the program started, only records that it came (the
+// first one is kept) and cuts short a read or a wait under way (EINTR); the
+// next of the same kind takes its default action again. Whoever reads or
+// writes asks endRequested() between commands and then calls
+// endAsSignalled(). On Windows nothing is caught: Ctrl-C ends a piped
+// session at once.
+void catchEndingSignals();
+
+// Whether an ending signal is recorded. Async-signal-safe.
+bool endRequested() noexcept;
+
+// When an ending signal is recorded, ends the program as that signal ends
+// it: its default action restored, the signal raised. Returns otherwise.
+void endAsSignalled();
+
 }  // namespace console

@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <initializer_list>
 
 #include "console/interrupt.h"
 
@@ -9,7 +10,12 @@ namespace console {
 namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
+volatile std::sig_atomic_t ending = 0;
+
 void recordInterrupt(int) { interrupted = 1; }
+void recordEnding(int signal) {
+  if (ending == 0) ending = signal;
+}
 }  // namespace
 
 void catchInterrupts() {
@@ -27,5 +33,26 @@ bool takeInterrupt() noexcept {
 }
 
 void* interruptEvent() { return nullptr; }
+
+void catchEndingSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction was {};
+    if (sigaction(signal, nullptr, &was) != 0 || was.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = recordEnding;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // no SA_RESTART: a read or a write returns with EINTR
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+bool endRequested() noexcept { return ending != 0; }
+
+void endAsSignalled() {
+  const int signal = ending;
+  if (signal == 0) return;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 }  // namespace console

@@ -39,4 +39,10 @@ bool takeInterrupt() noexcept {
 
 void* interruptEvent() { return interruptSet; }
 
+void catchEndingSignals() {}
+
+bool endRequested() noexcept { return false; }
+
+void endAsSignalled() {}
+
 }  // namespace console

@@ -6,14 +6,20 @@
 namespace console {
 
 // A destination of bytes. Each put() hands its bytes on in one piece, so a line
-// written with one put() reaches the reader whole.
+// written with one put() reaches the reader whole. An output may instead
+// gather its bytes and hand them on later, in order, at the latest at the
+// next flush().
 //
-// Once a put() has failed, failed() stays true; later puts may do nothing.
+// Once a put() or a flush() has failed, failed() stays true; later puts may
+// do nothing.
 class Output {
  public:
   virtual ~Output() = default;
 
   virtual void put(std::string_view bytes) = 0;
+  // Hands on every byte gathered so far. An output that gathers nothing has
+  // nothing to do.
+  virtual void flush() {}
   virtual bool failed() const { return false; }
 };
 

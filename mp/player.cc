@@ -16,15 +16,18 @@ void PacedPlayer::Play(std::string_view source) {
   console::writeLine(out, announcement, source);
   progress = 0;
   for (std::int64_t step = 1; progress < 100; ++step) {
+    out.flush();  // what the play has written is seen before it waits
     if (out.failed()) return;
     if (!clock.sleepUntil(start + step * kStep)) {
       console::writeLine(out);  // stopped: the row of dots ends, and nothing follows it
+      out.flush();
       return;
     }
     console::writeText(out, ".");
     progress += kStepShare;
   }
   console::writeLine(out, "\nFinished playing", source);
+  out.flush();
 }
 
 }  // namespace mp

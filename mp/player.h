@@ -20,8 +20,9 @@ class Player {
 // A simulated play, the same for every music type but for its announcement:
 // the announcement and the source on one line, ten dots, one every 100 ms
 // counted from the start of the play (so late wake-ups do not add up), then
-// "Finished playing" and the source on a new line. Writes go to `out`; a
-// play stops early once `out` has failed. A play whose wait the clock cuts
+// "Finished playing" and the source on a new line. Writes go to `out`, which
+// is flushed before each wait and at the end of the play, so that each dot
+// is seen at its time; a play stops early once `out` has failed. A play whose wait the clock cuts
 // short (the user asked to stop) ends its row of dots with a line feed at
 // once, and no closing line follows.
 class PacedPlayer : public Player {

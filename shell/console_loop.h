@@ -41,20 +41,27 @@ inline constexpr std::size_t kStartBytes = 512 * 1024;
 // failure to start is seen either as std::bad_alloc leaving start() or,
 // first, as kStartBytes not to be had from malloc: below that, even the
 // memory to throw std::bad_alloc may be lacking, and the program would abort.
+// Either way the output is flushed at the end, and the status is 1 when it
+// has failed.
 template <class Start>
 int startConsole(Session& session, Start start) {
-  void* room = std::malloc(kStartBytes);
-  std::free(room);
-  if (room == nullptr) {
-    console::writeText(session.out, kOutOfMemoryLine);
-    return 1;
-  }
-  try {
-    return start();
-  } catch (const std::bad_alloc&) {
-    console::writeLine(session.out, kOutOfMemory);
-    return 1;
-  }
+  auto run = [&] {
+    void* room = std::malloc(kStartBytes);
+    std::free(room);
+    if (room == nullptr) {
+      console::writeText(session.out, kOutOfMemoryLine);
+      return 1;
+    }
+    try {
+      return start();
+    } catch (const std::bad_alloc&) {
+      console::writeLine(session.out, kOutOfMemory);
+      return 1;
+    }
+  };
+  const int status = run();
+  session.out.flush();
+  return session.out.failed() ? 1 : status;
 }
 
 }  // namespace shell

@@ -5,15 +5,25 @@
 
 namespace shell {
 
-CommandSource::Status StreamCommands::next(std::string_view prompt, std::string_view& line) {
-  console::writeText(out_, prompt);
-  if (out_.failed()) return Status::Error;
-  return reader_.next(line);
+std::ptrdiff_t StreamCommands::InputAfterOutput::read(char* buffer, std::size_t capacity) {
+  out_.flush();
+  if (out_.failed()) return -1;
+  return in_.read(buffer, capacity);
 }
 
-int runStreamConsole(Session& session, console::Input& in) {
+CommandSource::Status StreamCommands::next(std::string_view prompt, std::string_view& line) {
+  if (ending()) return Status::Error;
+  console::writeText(out_, prompt);
+  if (out_.failed()) return Status::Error;
+  const Status status = reader_.next(line);
+  // A line read once the end was asked for is not run.
+  return ending() ? Status::Error : status;
+}
+
+int runStreamConsole(Session& session, console::Input& in,
+                     StreamCommands::EndRequested endRequested) {
   return startConsole(session, [&] {
-    StreamCommands source(in, session.out);
+    StreamCommands source(in, session.out, endRequested);
     return runConsole(session, source);
   });
 }

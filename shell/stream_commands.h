@@ -10,20 +10,47 @@
 namespace shell {
 
 // Lines from a byte stream (a pipe, a file), each read after the prompt is
-// written to the output: the piped console's source.
+// written to the output: the piped console's source. The input is read only
+// once every byte written to the output so far has been handed on (flushed),
+// so that a driver that waits for the prompt before it sends the next line
+// gets it; when that fails, the input is not read again.
 class StreamCommands final : public CommandSource {
  public:
-  // Throws std::bad_alloc when there is no memory for the reader's buffer.
-  StreamCommands(console::Input& in, console::Output& out) : reader_(in), out_(out) {}
+  // Asked between lines, when given: once it says to end, next() returns
+  // Error and reads no further.
+  using EndRequested = bool (*)() noexcept;
 
+  // Throws std::bad_alloc when there is no memory for the reader's buffer.
+  StreamCommands(console::Input& in, console::Output& out, EndRequested endRequested = nullptr)
+      : input_(in, out), reader_(input_), out_(out), endRequested_(endRequested) {}
+
+  // Error also when the output has failed, and when the end is requested.
   Status next(std::string_view prompt, std::string_view& line) override;
 
  private:
+  // `in`, read only after `out` has been flushed; cannot be read once `out`
+  // has failed.
+  class InputAfterOutput final : public console::Input {
+   public:
+    InputAfterOutput(console::Input& in, console::Output& out) : in_(in), out_(out) {}
+    std::ptrdiff_t read(char* buffer, std::size_t capacity) override;
+
+   private:
+    console::Input& in_;
+    console::Output& out_;
+  };
+
+  bool ending() const { return endRequested_ != nullptr && endRequested_(); }
+
+  InputAfterOutput input_;
   LineReader reader_;
   console::Output& out_;
+  EndRequested endRequested_;
 };
 
-// The console over the lines of `in`, from its start (see startConsole).
-int runStreamConsole(Session& session, console::Input& in);
+// The console over the lines of `in`, from its start (see startConsole),
+// ending early once `endRequested` (when given) says so.
+int runStreamConsole(Session& session, console::Input& in,
+                     StreamCommands::EndRequested endRequested = nullptr);
 
 }  // namespace shell

@@ -101,18 +101,21 @@ struct Trickle {
 
 TEST(Transcript, ShortWritesAndInterruptedCallsLoseAndDoubleNothing) {
   const console::SystemCalls trickle{Trickle::write, Trickle::read};
-  for (const fs::directory_entry& file : fs::directory_iterator(JUKEBOX_TRANSCRIPTS_DIR)) {
-    if (file.path().extension() != ".in") continue;
-    fs::path expectedPath = file.path();
-    expectedPath.replace_extension(".out");
-    Trickle::input = readFile(file.path());
-    Trickle::output.clear();
-    Trickle::readAt = 0;
-    console::FdInput in(0, trickle);
-    console::FdOutput out(1, trickle);
-    mp::FakeClock clock;
-    EXPECT_EQ(testing_support::runPiped(in, out, clock), 0) << file.path();
-    EXPECT_EQ(Trickle::output, readFile(expectedPath)) << file.path();
+  using Buffering = console::FdOutput::Buffering;
+  for (const Buffering buffering : {Buffering::Immediate, Buffering::Blocks}) {
+    for (const fs::directory_entry& file : fs::directory_iterator(JUKEBOX_TRANSCRIPTS_DIR)) {
+      if (file.path().extension() != ".in") continue;
+      fs::path expectedPath = file.path();
+      expectedPath.replace_extension(".out");
+      Trickle::input = readFile(file.path());
+      Trickle::output.clear();
+      Trickle::readAt = 0;
+      console::FdInput in(0, nullptr, trickle);
+      console::FdOutput out(1, buffering, trickle);
+      mp::FakeClock clock;
+      EXPECT_EQ(testing_support::runPiped(in, out, clock), 0) << file.path();
+      EXPECT_EQ(Trickle::output, readFile(expectedPath)) << file.path();
+    }
   }
 }
 

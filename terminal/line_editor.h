@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/actions.h"
 #include "terminal/line_history.h"
@@ -18,12 +20,32 @@ namespace terminal {
 // A character, for every move and deletion, is one code point with the
 // combining marks (characters of no width, console::columnsOf) that follow
 // it; a byte that is no part of a UTF-8 character is a character of its
-// own. The cursor is a byte offset, always at the start of a character or
-// at the end. Not thread-safe.
+// own (with the marks after it). A word is a run of characters that are
+// ASCII letters or digits or not ASCII; the spaces of KillSpaceWordBackward
+// are spaces and tabs. The cursor is a byte offset, always at the start of
+// a character or at the end. Not thread-safe.
+//
+// The kill ring keeps the last 16 cuts. A kill right after a kill adds to
+// the last cut instead, in the order of the line (a cut after the cursor
+// after it, a cut before the cursor before it). Undo puts back the line and
+// cursor as they were before the last change of the line (a move is none,
+// nor is a change that leaves the line as it was); characters typed one
+// at a time (an Insert of one character), with nothing between them, are
+// one change. Each line of the history has its own undo list while a line
+// is edited, empty when the line is first recalled.
+//
+// Bell with nothing changed: Backward, WordBackward, DeleteBackward,
+// Transpose and the kills back at the start of the line; Forward,
+// WordForward, DeleteForward, the case changes and the kills forward at the
+// end; Transpose with one character; Yank with nothing cut; YankPop but
+// right after a Yank or YankPop; Undo with nothing to undo; Older at the
+// oldest line, Newer at the line typed; Abort outside a search; Insert of
+// nothing; a search that finds nothing (the line found before stays).
 //
 // Memory: an action for which no memory can be had changes nothing (the
 // line, the cursor, the kill ring, the undo list and the history are as
-// they were) and reports Bell.
+// they were) and reports Bell; but an action that ends a search ends it
+// before it is carried out.
 class LineEditor {
  public:
   enum class Result {
@@ -37,7 +59,11 @@ class LineEditor {
   // (searching()), Insert extends the text sought, DeleteBackward shortens
   // it, Search finds an older line, Abort puts the line back as it was
   // before the search; any other action ends the search, leaving the line
-  // found, and is then carried out. REQUIRES: `action` is the core's.
+  // found, and is then carried out: Older and Newer go on from the line
+  // found. Inserting text finds the newest line from the line found on
+  // that holds the text sought, the cursor at its last occurrence; Search
+  // finds the next older line that holds it. An action of the front end's
+  // returns Bell (a search ended).
   Result apply(Action action, std::string_view text = {});
 
   const std::string& text() const { return text_; }
@@ -45,9 +71,9 @@ class LineEditor {
 
   // What is shown before the line: `prompt`, or during a search the
   // search's own prompt, "(reverse-i-search)`PATTERN': " (with "failed "
-  // first when nothing holds the pattern).
+  // first when nothing holds the pattern). Throws std::bad_alloc.
   std::string prompt(std::string_view prompt) const;
-  bool searching() const;
+  bool searching() const { return search_.has_value(); }
 
   // Ends the search, if any, leaving the line found; then ends the editing
   // of the line: the line (unless empty, or the same as the newest) is
@@ -61,11 +87,65 @@ class LineEditor {
   void drop();
 
  private:
+  // The line and cursor as they were before a change, for Undo.
+  struct Snapshot {
+    std::string text;
+    std::size_t cursor;
+  };
+  // Ctrl-R while it lasts.
+  struct Search {
+    std::string pattern;
+    std::size_t line = 0;  // the line found, 0 while none is
+    bool failed = false;
+    std::string original;  // the line and cursor as they were before the search
+    std::size_t originalCursor = 0;
+  };
+  // What an action was, for the one after it: whether typed characters
+  // join the undo step before them, a kill joins the cut before it, and
+  // YankPop may follow.
+  enum class Chain { None, Typed, Kill, Yank };
+
+  static constexpr std::size_t kKills = 16;  // the cuts the kill ring keeps
+
+  Result carryOut(Action action, std::string_view text);
+  Result searchStep(Action action, std::string_view text);
+  Result insert(std::string_view text);
+  Result moveTo(std::size_t at);
+  Result kill(std::size_t from, std::size_t to);
+  Result yank();
+  Result yankPop();
+  Result transpose();
+  Result changeCase(Action action);
+  Result undo();
+  Result recall(std::size_t line);
+  // Replaces bytes [from, to) of the line with `with` and puts the cursor
+  // at `at` (an offset in the new line), as one undo step unless the line
+  // stays the same or `typed` joins it to the step of the characters typed
+  // before; with `cut`, the bytes replaced go to the kill ring. Throws
+  // std::bad_alloc, nothing changed.
+  void change(std::size_t from, std::size_t to, std::string_view with, std::size_t at,
+              bool typed = false, bool cut = false);
+  // Shows the line found by the search for `pattern` from line `from`, or
+  // marks the search failed. Throws std::bad_alloc, nothing changed.
+  Result seek(std::string pattern, std::size_t from);
+  // Ends the search, leaving the line found as the line edited. Throws
+  // std::bad_alloc, the search going on.
+  void endSearch();
+  void beginAgain();
+
   std::string text_;
   std::size_t cursor_ = 0;
   LineHistory history_;
-  // The helper who builds this class adds its kill ring, undo list and
-  // search state here.
+  std::vector<std::string> kills_;  // the kill ring, newest last
+  std::vector<Snapshot> undo_;      // of the line edited, newest last
+  // The undo lists of the other lines of the history, by line number, while
+  // a line is edited.
+  std::vector<std::vector<Snapshot>> undoOf_;
+  std::optional<Search> search_;
+  Chain last_ = Chain::None;    // the chain the last action left
+  Chain now_ = Chain::None;     // the chain the action being carried out leaves
+  std::size_t yankedFrom_ = 0;  // after Yank and YankPop: where the text put in starts
+  std::size_t yanked_ = 0;      // and which cut it is, from the newest (0)
 };
 
 }  // namespace terminal

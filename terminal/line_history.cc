@@ -25,6 +25,11 @@ std::optional<std::string_view> LineHistory::moveTo(std::size_t to, std::string_
   return to == 0 ? std::string_view() : stored(to);
 }
 
+std::string_view LineHistory::text(std::size_t line) const {
+  if (line < edits_.size() && edits_[line]) return *edits_[line];
+  return line == 0 ? std::string_view() : stored(line);
+}
+
 std::optional<LineHistory::Match> LineHistory::find(std::string_view pattern,
                                                     std::size_t from) const {
   for (std::size_t line = from == 0 ? 1 : from; line <= lines_.size(); ++line) {

@@ -43,6 +43,11 @@ class LineHistory {
   };
   std::optional<Match> find(std::string_view pattern, std::size_t from) const;
 
+  // The text of line `line` as moveTo(line, ...) would return it: its edit,
+  // if it has one, else the stored line ("" for line 0). REQUIRES: line <=
+  // size().
+  std::string_view text(std::size_t line) const;
+
   // Stored line `line`, from 1. REQUIRES: 1 <= line <= size().
   std::string_view stored(std::size_t line) const { return lines_[line - 1]; }
   std::size_t size() const { return lines_.size(); }

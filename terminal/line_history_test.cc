@@ -29,6 +29,9 @@ TEST(LineHistory, EditsOfRecalledLinesAreKeptUntilALineIsEntered) {
   LineHistory history = entered({"play one", "play two"});
   ASSERT_EQ(history.moveTo(1, "typed"), Shown("play two"));
   ASSERT_EQ(history.moveTo(2, "play X"), Shown("play one"));  // "play two" edited, then left
+  EXPECT_EQ(history.text(0), "typed");
+  EXPECT_EQ(history.text(1), "play X");
+  EXPECT_EQ(history.text(2), "play one");  // not edited yet: as stored
   EXPECT_EQ(history.moveTo(1, "play one, edited"), Shown("play X"));
   EXPECT_EQ(history.moveTo(2, "play X"), Shown("play one, edited"));
   EXPECT_EQ(history.moveTo(0, "play one, edited"), Shown("typed"));

@@ -34,8 +34,9 @@ namespace terminal {
 //
 // On a terminal that cannot (TERM=dumb), the line is kept on one row, as
 // bash keeps it there: the part of the prompt and the line around the
-// cursor that fits in width - 1 columns, scrolled by half of them when
-// the cursor leaves it, redrawn with CR, the text and spaces over what
+// cursor that fits in width - 1 columns, scrolled so that the cursor
+// stands in its middle when it leaves it, redrawn with CR, the text and
+// spaces over what
 // was longer before, and the cursor placed by a CR and the text before it
 // again. No escape sequence.
 //

@@ -36,9 +36,8 @@ namespace terminal {
 // bash keeps it there: the part of the prompt and the line around the
 // cursor that fits in width - 1 columns, scrolled so that the cursor
 // stands in its middle when it leaves it, redrawn with CR, the text and
-// spaces over what
-// was longer before, and the cursor placed by a CR and the text before it
-// again. No escape sequence.
+// spaces over what was longer before, and the cursor placed by a CR and
+// the text before it again. No escape sequence.
 //
 // Memory: every function that builds bytes throws std::bad_alloc when no
 // memory can be had, the renderer unchanged. Not thread-safe.

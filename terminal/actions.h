@@ -34,14 +34,15 @@ enum class Action {
   Search,                 // Ctrl-R: searches back through the lines entered
   Abort,                  // Ctrl-G: ends a search with the line as it was
   // Carried out by the front end.
-  Complete,               // Tab
-  Enter,                  // Enter (CR or LF)
-  EndOrDeleteForward,     // Ctrl-D: the end of the input on an empty line, else Delete
-  ClearScreen,            // Ctrl-L
-  Interrupt,              // Ctrl-C (SIGINT, as the terminal sends it)
-  QuotedInsert,           // Ctrl-V: the next byte inserted as it is
-  Ignore,                 // Ctrl-Space: nothing (bash sets a mark there)
-  Bell,                   // a key the editor does not know: rings the bell, changes nothing
+  Complete,            // Tab
+  Enter,               // Enter (CR or LF)
+  EndOrDeleteForward,  // Ctrl-D: the end of the input on an empty line, else Delete
+  ClearScreen,         // Ctrl-L
+  Interrupt,           // Ctrl-C (SIGINT, as the terminal sends it)
+  QuotedInsert,        // Ctrl-V: the next byte inserted as it is
+  Ignore,              // Ctrl-Space: nothing (bash sets a mark there)
+  Bell,                // a key the editor does not know: rings the bell, changes nothing
+  Paste,               // a bracketed paste: its text typed in, each line end an Enter
 };
 
 }  // namespace terminal

@@ -335,7 +335,10 @@ void LineEditor::change(std::size_t from, std::size_t to, std::string_view with,
     cutText.assign(replaced);
   }
   text_.replace(from, to - from, with);
-  // Nothing below allocates.
+  // Nothing below allocates. What is put in may join the marks after it
+  // into one character (or bytes into one): the cursor goes after it.
+  const std::size_t holding = characterHolding(text_, at);
+  if (holding != at) at = next(text_, holding);
   if (before) undo_.push_back(std::move(*before));
   if (joinsCut) {
     kills_.back() = std::move(cutText);

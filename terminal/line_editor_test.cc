@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "console/text.h"
 
 namespace terminal {
 namespace {
@@ -119,6 +124,12 @@ TEST(LineEditor, InsertsAndDeletesWholeCharacters) {
       {"a mark after a letter", "e|", {{A::Insert, "\u0301"}}, "e\u0301|", kDone},
       {"a byte of no character", "a|", {{A::Insert, "\xFF"}}, "a\xFF|", kDone},
       {"nothing", "a|", {{A::Insert, ""}}, "a|", kBell},
+      {"a letter before a mark first on the line takes it",
+       "|\u0301b",
+       {{A::Insert, "e"}},
+       "e\u0301|b",
+       kDone},
+      {"bytes that join into a character", "\xE6|a\x97\xA5", {{A::DeleteForward}}, "日|", kDone},
       {"backspace", "ab|c", {{A::DeleteBackward}}, "a|c", kDone},
       {"backspace twice", "abc|", {{A::DeleteBackward}, {A::DeleteBackward}}, "a|", kDone},
       {"backspace at the start", "|ab", {{A::DeleteBackward}}, "|ab", kBell},
@@ -563,6 +574,314 @@ TEST(LineEditor, EnterKeepsTheLineAndDropDoesNot) {
   editor.drop();
   EXPECT_EQ(editor.apply(A::Yank), kDone);
   EXPECT_EQ(editor.text(), "a");
+}
+
+// The plain twin of the editor's line for the random test: the line as code
+// points (a byte of no character as U+DC00 plus the byte, as Python's
+// surrogateescape reads it), the cursor an index, the characters found from
+// a list of where each starts.
+class Reference {
+ public:
+  std::u32string line;
+  std::size_t cursor = 0;
+
+  Result apply(Action action, const std::u32string& text) {
+    const Chain last = last_;
+    last_ = Chain::None;
+    const std::size_t end = line.size();
+    switch (action) {
+      case A::Insert: {
+        if (text.empty()) return kBell;
+        const bool typed = starts(text).size() == 1;
+        change(cursor, cursor, text, cursor + text.size(), typed && last == Chain::Typed);
+        if (typed) last_ = Chain::Typed;
+        return kDone;
+      }
+      case A::Backward:
+        if (cursor == 0) return kBell;
+        cursor = before(cursor);
+        return kDone;
+      case A::Forward:
+        if (cursor == end) return kBell;
+        cursor = after(cursor);
+        return kDone;
+      case A::WordBackward:
+        if (cursor == 0) return kBell;
+        cursor = wordStart(cursor);
+        return kDone;
+      case A::WordForward:
+        if (cursor == end) return kBell;
+        cursor = wordEnd(cursor);
+        return kDone;
+      case A::Home:
+        cursor = 0;
+        return kDone;
+      case A::End:
+        cursor = end;
+        return kDone;
+      case A::DeleteBackward:
+        if (cursor == 0) return kBell;
+        change(before(cursor), cursor, {}, before(cursor));
+        return kDone;
+      case A::DeleteForward:
+        if (cursor == end) return kBell;
+        change(cursor, after(cursor), {}, cursor);
+        return kDone;
+      case A::KillToEnd:
+        return kill(cursor, end, last);
+      case A::KillLine:
+        return kill(0, end, last);
+      case A::KillSpaceWordBackward: {
+        std::size_t from = cursor;
+        while (from > 0 && isSpace(line[before(from)])) from = before(from);
+        while (from > 0 && !isSpace(line[before(from)])) from = before(from);
+        return kill(from, cursor, last);
+      }
+      case A::KillWordForward:
+        return kill(cursor, wordEnd(cursor), last);
+      case A::KillWordBackward:
+        return kill(wordStart(cursor), cursor, last);
+      case A::Yank:
+        if (ring_.empty()) return kBell;
+        yankedFrom_ = cursor;
+        yanked_ = 0;
+        change(cursor, cursor, ring_.back(), cursor + ring_.back().size());
+        last_ = Chain::Yank;
+        return kDone;
+      case A::YankPop: {
+        if (last != Chain::Yank) return kBell;
+        yanked_ = (yanked_ + 1) % ring_.size();
+        const std::u32string cut = ring_[ring_.size() - 1 - yanked_];
+        change(yankedFrom_, cursor, cut, yankedFrom_ + cut.size());
+        last_ = Chain::Yank;
+        return kDone;
+      }
+      case A::Transpose: {
+        // The characters as a list; the two swapped are the one before the
+        // cursor and the one under it, or at the end the last two.
+        const std::vector<std::size_t> at = starts(line);
+        if (cursor == 0 || at.size() < 2) return kBell;
+        std::size_t i = 0;  // the character under the cursor
+        while (i < at.size() && at[i] < cursor) ++i;
+        if (i == at.size()) --i;
+        const std::size_t first = at[i - 1], second = at[i];
+        const std::size_t stop = i + 1 < at.size() ? at[i + 1] : end;
+        const std::u32string swapped =
+            line.substr(second, stop - second) + line.substr(first, second - first);
+        change(first, stop, swapped, stop);
+        return kDone;
+      }
+      case A::UpcaseWord:
+      case A::DowncaseWord:
+      case A::CapitalizeWord: {
+        if (cursor == end) return kBell;
+        const std::size_t stop = wordEnd(cursor);
+        std::u32string changed = line.substr(cursor, stop - cursor);
+        bool first = true;  // no word's character yet
+        for (std::size_t i = cursor; i < stop; ++i) {
+          char32_t& c = changed[i - cursor];
+          const bool up = action == A::UpcaseWord || (action == A::CapitalizeWord && first);
+          if (up && c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+          if (!up && c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+          if (isWord(c) && (i == 0 || !isMark(c))) first = false;
+        }
+        change(cursor, stop, changed, stop);
+        return kDone;
+      }
+      case A::Undo:
+        if (undo_.empty()) return kBell;
+        line = undo_.back().first;
+        cursor = undo_.back().second;
+        undo_.pop_back();
+        return kDone;
+      default:
+        ADD_FAILURE() << "no such action in the random test";
+        return kBell;
+    }
+  }
+
+ private:
+  enum class Chain { None, Typed, Kill, Yank };
+
+  static bool isMark(char32_t c) {
+    return (c < 0xDC80 || c > 0xDCFF) && console::columnsOf(c) == 0;
+  }
+  static bool isWord(char32_t c) {
+    return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }
+  static bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+
+  // Where each character of `s` starts: at 0, and at each code point that is no mark.
+  static std::vector<std::size_t> starts(const std::u32string& s) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (i == 0 || !isMark(s[i])) at.push_back(i);
+    }
+    return at;
+  }
+  std::size_t after(std::size_t i) const {
+    for (std::size_t start : starts(line)) {
+      if (start > i) return start;
+    }
+    return line.size();
+  }
+  std::size_t before(std::size_t i) const {
+    std::size_t found = 0;
+    for (std::size_t start : starts(line)) {
+      if (start < i) found = start;
+    }
+    return found;
+  }
+  std::size_t wordEnd(std::size_t i) const {
+    while (i < line.size() && !isWord(line[i])) i = after(i);
+    while (i < line.size() && isWord(line[i])) i = after(i);
+    return i;
+  }
+  std::size_t wordStart(std::size_t i) const {
+    while (i > 0 && !isWord(line[before(i)])) i = before(i);
+    while (i > 0 && isWord(line[before(i)])) i = before(i);
+    return i;
+  }
+
+  Result kill(std::size_t from, std::size_t to, Chain last) {
+    if (from == to) return kBell;
+    const std::u32string cut = line.substr(from, to - from);
+    if (last == Chain::Kill) {
+      ring_.back() =
+          line.substr(from, cursor - from) + ring_.back() + line.substr(cursor, to - cursor);
+    } else {
+      ring_.push_back(cut);
+      if (ring_.size() > 16) ring_.erase(ring_.begin());
+    }
+    change(from, to, {}, from);
+    last_ = Chain::Kill;
+    return kDone;
+  }
+
+  void change(std::size_t from, std::size_t to, const std::u32string& with, std::size_t at,
+              bool joins = false) {
+    std::u32string changed = line.substr(0, from) + with + line.substr(to);
+    if (changed != line && !joins) undo_.emplace_back(line, cursor);
+    line = std::move(changed);
+    cursor = at;
+    while (cursor > 0 && cursor < line.size() && isMark(line[cursor])) ++cursor;
+  }
+
+  std::vector<std::u32string> ring_;  // newest last
+  std::vector<std::pair<std::u32string, std::size_t>> undo_;
+  Chain last_ = Chain::None;
+  std::size_t yankedFrom_ = 0, yanked_ = 0;
+};
+
+// The editor's line as the reference holds it, with the cursor's index;
+// fails when the cursor is inside a code point.
+std::pair<std::u32string, std::size_t> asReference(const LineEditor& editor) {
+  std::u32string line;
+  std::size_t cursor = std::u32string::npos;
+  const std::string& text = editor.text();
+  for (std::size_t at = 0; at < text.size();) {
+    if (at == editor.cursor()) cursor = line.size();
+    const console::Decoded d = console::decodeUtf8(text, at);
+    line.push_back(d.valid ? d.c : 0xDC00 + static_cast<unsigned char>(text[at]));
+    at += d.length;
+  }
+  if (editor.cursor() == text.size()) cursor = line.size();
+  EXPECT_NE(cursor, std::u32string::npos) << "the cursor inside a code point";
+  return {line, cursor};
+}
+
+TEST(LineEditor, MatchesAPlainTwinOverLongRandomEdits) {
+  // Characters that join no other by being next to it: whatever is cut
+  // out, the rest reads as the same code points.
+  struct Typed {
+    std::string_view bytes;
+    char32_t c;
+  };
+  constexpr Typed kAlphabet[] = {
+      {"a", 'a'},     {"b", 'b'},        {"Z", 'Z'},        {"7", '7'},       {" ", ' '},
+      {" ", ' '},     {"-", '-'},        {"\t", '\t'},      {"\x1b", 0x1b},   {"\xC3\xA9", 0xE9},
+      {"日", 0x65E5}, {"\u0301", 0x301}, {"\u0301", 0x301}, {"\xFF", 0xDCFF},
+  };
+  const std::pair<Action, int> kActions[] = {
+      // with their weights
+      {A::Insert, 30},
+      {A::Backward, 6},
+      {A::Forward, 6},
+      {A::WordBackward, 3},
+      {A::WordForward, 3},
+      {A::Home, 2},
+      {A::End, 2},
+      {A::DeleteBackward, 5},
+      {A::DeleteForward, 4},
+      {A::KillToEnd, 2},
+      {A::KillLine, 1},
+      {A::KillSpaceWordBackward, 2},
+      {A::KillWordForward, 2},
+      {A::KillWordBackward, 2},
+      {A::Yank, 3},
+      {A::YankPop, 3},
+      {A::Transpose, 3},
+      {A::UpcaseWord, 1},
+      {A::DowncaseWord, 1},
+      {A::CapitalizeWord, 1},
+      {A::Undo, 5},
+  };
+  int total = 0;
+  for (const auto& [action, weight] : kActions) total += weight;
+
+  std::vector<int> done(static_cast<std::size_t>(A::Undo) + 1);
+  std::size_t longest = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    LineEditor editor;
+    Reference reference;
+    Action last = A::Insert;
+    for (int step = 0; step < 5000; ++step) {
+      int pick = std::uniform_int_distribution<int>(0, total - 1)(random);
+      Action action = A::Insert;
+      for (const auto& [a, weight] : kActions) {
+        if (pick < weight) {
+          action = a;
+          break;
+        }
+        pick -= weight;
+      }
+      // Yank pops in turns of a few.
+      if ((last == A::Yank || last == A::YankPop) && random() % 2 == 0) action = A::YankPop;
+      last = action;
+      // One character typed, or now and then a few pasted.
+      std::string bytes;
+      std::u32string codes;
+      if (action == A::Insert) {
+        const int count = std::uniform_int_distribution<int>(0, 9)(random) == 0
+                              ? std::uniform_int_distribution<int>(2, 6)(random)
+                              : 1;
+        for (int i = 0; i < count; ++i) {
+          const Typed& t = kAlphabet[std::uniform_int_distribution<std::size_t>(
+              0, std::size(kAlphabet) - 1)(random)];
+          bytes += t.bytes;
+          codes += t.c;
+        }
+      }
+      const std::string was = marked(editor);
+      const Result expected = reference.apply(action, codes);
+      const Result result = editor.apply(action, bytes);
+      const auto [line, cursor] = asReference(editor);
+      ASSERT_TRUE(result == expected && line == reference.line && cursor == reference.cursor)
+          << "seed " << seed << ", step " << step << ", action " << static_cast<int>(action)
+          << ": the editor has " << testing::PrintToString(editor.text()) << " at "
+          << editor.cursor() << ", result " << static_cast<int>(result) << ", from "
+          << testing::PrintToString(was) << "; the twin has " << reference.line.size()
+          << " code points, the cursor at " << reference.cursor;
+      if (result == kDone) ++done[static_cast<std::size_t>(action)];
+      longest = std::max(longest, line.size());
+    }
+  }
+  // Not a test of empty lines: every action did something many times.
+  for (const auto& [action, weight] : kActions) {
+    EXPECT_GE(done[static_cast<std::size_t>(action)], 50) << static_cast<int>(action);
+  }
+  EXPECT_GE(longest, 40u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "testing/child_process.h"
@@ -191,6 +192,122 @@ TEST(Program, EndsAtOnceWithStatusOneWhenTheInputCannotBeRead) {
     ASSERT_TRUE(status.has_value()) << c.name << ": still running";
     EXPECT_EQ(*status, 1) << c.name;
     EXPECT_EQ(child.readAllErrors(), "") << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Program, ADriverThatWaitsForEachPromptGetsItBeforeTheProgramWaits) {
+  // Each line is sent only once everything before its prompt has arrived,
+  // through a play whose dots come one by one.
+  ChildProcess child(JUKEBOX_PROGRAM);
+  const std::string announcement = "Playing WMA music /music/song1.wma\n";
+  struct Step {
+    std::string line, reply;
+  } steps[] = {
+      {"lib add song1 singer1 /music/song1.wma WMA", ""},
+      {"play song1", announcement + "..........\nFinished playing /music/song1.wma\n"},
+      {"lib list", "1 : song1 singer1 /music/song1.wma WMA\n"},
+      {"play song2", "The music song2 does not exist\n"},
+  };
+  ASSERT_EQ(child.readOutput(expected::start().size(), milliseconds(10000)), expected::start());
+  for (const Step& step : steps) {
+    ASSERT_TRUE(child.send(step.line + "\n"));
+    const std::string reply = step.reply + std::string(kP);
+    EXPECT_EQ(child.readUntil(reply, milliseconds(10000)), reply) << step.line;
+  }
+  ASSERT_TRUE(child.send("q\n"));
+  EXPECT_EQ(child.readAllOutput(), "");
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(child.readAllErrors(), "");
+}
+
+TEST(Program, AnOutputThatFailsEndsTheProgramWhileItsInputStaysOpen) {
+  // SIGPIPE ignored, so that a write to a pipe whose reader went away fails:
+  // the program must then end with status 1 without waiting for a line.
+  Descriptor full("/dev/full", O_WRONLY);
+  ASSERT_GE(full.get(), 0);
+  struct Case {
+    const char* name;
+    int stdoutFd;
+    std::string before, awaited, after;  // sent, read, then sent once the output is closed
+  } cases[] = {
+      {"at the first prompt", full.get(), "", "", ""},
+      {"at a later prompt", ChildProcess::kPipe, "", expected::start(),
+       "lib add song1 singer1 /music/song1.mp3 MP3\n"},
+      {"at a play's wait", ChildProcess::kPipe,
+       "lib add song1 singer1 /music/song1.mp3 MP3\nplay song1\n",
+       "Playing MP3 music /music/song1.mp3\n", ""},
+  };
+  for (const Case& c : cases) {
+    ChildProcess child(JUKEBOX_PROGRAM, ChildProcess::kPipe, c.stdoutFd, 0, true);
+    ASSERT_TRUE(child.send(c.before)) << c.name;
+    if (!c.awaited.empty()) child.readUntil(c.awaited, milliseconds(10000));
+    child.closeOutput();
+    ASSERT_TRUE(child.send(c.after)) << c.name;
+    const std::optional<int> status = child.waitFor(kPromptly);
+    ASSERT_TRUE(status.has_value()) << c.name << ": still running";
+    EXPECT_EQ(*status, 1) << c.name;
+    EXPECT_EQ(child.readAllErrors(), "") << c.name;
+  }
+}
+
+// Where the reference's transcript of `input` may end when the session is
+// ended between commands: just before or just after each prompt.
+std::set<std::size_t> commandBoundaries(const std::string& input) {
+  reference::Console console;
+  std::set<std::size_t> ends;
+  for (const std::string& line : reference::linesOf(input)) {
+    ends.insert(console.out.size());
+    console.out += expected::kPrompt;
+    ends.insert(console.out.size());
+    if (!console.run(line)) break;
+  }
+  return ends;
+}
+
+TEST(Program, ASignalThatEndsAPipedRunFirstWritesTheRepliesOfTheCommandsThatRan) {
+  // Listings far longer than the pipe holds: the program is in the middle of
+  // one, held up by the reader, when the signal comes.
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "lib add song" + std::to_string(i) + " a /s MP3\n";
+  for (int i = 0; i < 20; ++i) input += "lib list\nx\n";
+  input += "q\n";
+  const std::string full = reference::consoleOutput(input);
+  const std::set<std::size_t> boundaries = commandBoundaries(input);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    ChildProcess child(JUKEBOX_PROGRAM);
+    child.feed(input);
+    // 200,000 bytes into the first listing.
+    const std::size_t midListing = full.find("1 : song0 ") + 200000;
+    std::string output = child.readOutput(midListing, milliseconds(10000));
+    ASSERT_EQ(output.size(), midListing) << "the program wrote too little";
+    child.sendSignal(signal);
+    output += child.readAllOutput();
+    EXPECT_EQ(child.wait(), 128 + signal) << signal;
+    EXPECT_EQ(child.readAllErrors(), "") << signal;
+    EXPECT_LT(output.size(), full.size()) << signal << ": the run was over before the signal";
+    EXPECT_TRUE(full.compare(0, output.size(), output) == 0)
+        << signal << ": not the transcript's start";
+    EXPECT_TRUE(boundaries.contains(output.size()))
+        << signal << ": cut within a command's reply, after " << output.size() << " bytes";
+  }
+}
+
+TEST(Program, ASignalEndsAPipedRunThatWaitsForInput) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    ChildProcess child(JUKEBOX_PROGRAM);
+    ASSERT_TRUE(child.send("lib add song1 singer1 /s MP3\nx\n"));
+    const std::string replies =
+        expected::start() + std::string(kP) + "Unrecognized command: x\n" + std::string(kP);
+    ASSERT_EQ(child.readUntil(replies, milliseconds(10000)), replies);
+    child.sendSignal(signal);
+    const std::optional<int> status = child.waitFor(kPromptly);
+    ASSERT_TRUE(status.has_value()) << signal << ": still running";
+    EXPECT_EQ(*status, 128 + signal);
+    EXPECT_EQ(child.readAllOutput(), "") << signal;
   }
 }
 

@@ -9,6 +9,7 @@
 // byte it took is given back.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "mp/fake_clock.h"
 #include "shell/completion.h"
 #include "shell/console_loop.h"
+#include "shell/line_reader.h"
 #include "shell/session.h"
 #include "shell/stream_commands.h"
 #include "testing/expected_output.h"
@@ -240,6 +242,47 @@ TEST(OutOfMemory, LineTooLongToHoldIsReadThroughAndRefused) {
   for (const Failing mode : {Failing::One, Failing::UntilPrompt}) {
     EXPECT_GT(failEachAllocationOf(input, mode).refused, 0u);
   }
+}
+
+TEST(OutOfMemory, TheReaderDropsTheWholeOfALineItCannotHold) {
+  // Against the lines of the input bytes, not those the reader hands out: a
+  // line whose growth fails is TooLong in its own place, and none of its
+  // bytes come back as lines of their own.
+  const std::string input = "lib add a b c MP3\n" + std::string(1 << 20, 'x') + " tail\n" +
+                            "lib list\n" + std::string(300000, 'y') + "\nq";
+  const std::vector<std::string> want = reference::linesOf(input);
+  std::size_t dropped = 0;
+  for (const Failing mode : {Failing::One, Failing::UntilPrompt}) {
+    for (std::size_t k = 1;; ++k) {
+      SCOPED_TRACE("allocation " + std::to_string(k));
+      console::StringInput in(input, 4096);
+      LineReader reader(in);
+      std::vector<std::optional<std::string>> got;  // no value: TooLong
+      std::string_view line;
+      if (mode == Failing::One) {
+        failing_allocator::failAllocation(k);
+      } else {
+        failing_allocator::failFrom(k);
+      }
+      for (LineReader::Status status; (status = reader.next(line)) != LineReader::Status::End;) {
+        const Pause pause;
+        ASSERT_NE(status, LineReader::Status::Error);
+        got.push_back(status == LineReader::Status::Line ? std::optional<std::string>(line)
+                                                         : std::nullopt);
+      }
+      const bool failed = failing_allocator::failed();
+      failing_allocator::failAllocation(0);
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        if (got[i]) {
+          EXPECT_EQ(*got[i], want[i]) << "line " << i;
+        }
+        dropped += !got[i];
+      }
+      if (!failed) break;
+    }
+  }
+  EXPECT_GT(dropped, 0u);
 }
 
 // Output that stops the failures at the first prompt: a failure armed before

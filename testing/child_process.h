@@ -31,9 +31,10 @@ class ChildProcess {
   static constexpr int kClosed = -1;
 
   // With an `addressSpace` other than 0, the child may map at most that many
-  // bytes (RLIMIT_AS).
+  // bytes (RLIMIT_AS). With `sigpipeIgnored`, the child starts with SIGPIPE
+  // ignored, so that a write to a pipe whose reader went away fails instead.
   explicit ChildProcess(const char* program, int stdinFd = kPipe, int stdoutFd = kPipe,
-                        std::size_t addressSpace = 0) {
+                        std::size_t addressSpace = 0, bool sigpipeIgnored = false) {
     // A write to a child that has gone must fail here, not end this process.
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
@@ -41,7 +42,7 @@ class ChildProcess {
     pid_ = fork();
     if (pid_ < 0) std::abort();
     if (pid_ == 0) {
-      signal(SIGPIPE, SIG_DFL);
+      signal(SIGPIPE, sigpipeIgnored ? SIG_IGN : SIG_DFL);
       bind(stdinFd, in[0], 0);
       bind(stdoutFd, out[1], 1);
       dup2(err[1], 2);

@@ -25,7 +25,8 @@ namespace terminal {
 // are spaces and tabs. The cursor is a byte offset, always at the start of
 // a character or at the end: after text put in that joins with what
 // follows it into one character (a letter before a mark), the cursor is
-// after that character. Not thread-safe.
+// after that character. An action takes time in proportion to the length
+// of the line (an undo step keeps a copy of it). Not thread-safe.
 //
 // The kill ring keeps the last 16 cuts. A kill right after a kill adds to
 // the last cut instead, in the order of the line (a cut after the cursor
@@ -121,11 +122,12 @@ class LineEditor {
   Result undo();
   Result recall(std::size_t line);
   // Replaces bytes [from, to) of the line with `with` and puts the cursor
-  // at `at` (an offset in the new line; or after the character holding it), as one undo step unless
-  // the line stays the same or `typed` joins it to the step of the characters typed before; with
-  // `cut`, the bytes replaced go to the kill ring. Throws std::bad_alloc, nothing changed.
+  // at `at`, an offset in the new line (or after the character that holds
+  // it), as one undo step unless the line stays the same or `joins` adds it
+  // to the step of the characters typed before; with `cut`, the bytes
+  // replaced go to the kill ring. Throws std::bad_alloc, nothing changed.
   void change(std::size_t from, std::size_t to, std::string_view with, std::size_t at,
-              bool typed = false, bool cut = false);
+              bool joins = false, bool cut = false);
   // Shows the line found by the search for `pattern` from line `from`, or
   // marks the search failed. Throws std::bad_alloc, nothing changed.
   Result seek(std::string pattern, std::size_t from);

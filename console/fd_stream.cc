@@ -21,7 +21,17 @@ FdOutput::~FdOutput() {
 }
 
 void FdOutput::put(std::string_view bytes) {
-  if (!block_) {
+  if (block_ != nullptr && bytes.size() < kBlock - held_) {
+    // The common case, a line that fits: no write, nothing else to check.
+    std::memcpy(block_ + held_, bytes.data(), bytes.size());
+    held_ += bytes.size();
+    return;
+  }
+  putBeyondBlock(bytes);
+}
+
+void FdOutput::putBeyondBlock(std::string_view bytes) {
+  if (block_ == nullptr) {
     writeAll(bytes);
     return;
   }
@@ -38,6 +48,12 @@ void FdOutput::put(std::string_view bytes) {
     if (held_ == kBlock) flush();
   }
 }
+
+char* FdOutput::room(std::size_t size) {
+  return block_ != nullptr && size < kBlock - held_ ? block_ + held_ : nullptr;
+}
+
+void FdOutput::commit(std::size_t size) { held_ += size; }
 
 void FdOutput::flush() {
   if (held_ == 0) return;

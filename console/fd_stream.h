@@ -53,8 +53,14 @@ class FdOutput final : public Output {
   void put(std::string_view bytes) override;
   void flush() override;
   bool failed() const override { return failed_; }
+  // Room within the block only, which is not written meanwhile: none when
+  // the bytes would not fit in what is left of it.
+  char* room(std::size_t size) override;
+  void commit(std::size_t size) override;
 
  private:
+  // put() of bytes that fill the block, or of any bytes when there is none.
+  void putBeyondBlock(std::string_view bytes);
   // Writes all of `bytes`, or marks the output failed.
   void writeAll(std::string_view bytes);
 

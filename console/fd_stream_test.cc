@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/output.h"
+
 namespace console {
 namespace {
 
@@ -120,6 +122,28 @@ TEST(FdOutput, GathersPutsIntoWholeBlocksAndWritesTheRestAtTheFlush) {
     }
     EXPECT_EQ(Fake::asked, blocksOf(expected.size())) << c.name;
   }
+}
+
+TEST(FdOutput, LinesWrittenIntoItsRoomStillFillWholeBlocks) {
+  // writeLine formats a line straight into the block when it fits, and puts
+  // it otherwise: across the block's end, and for a line longer than a block.
+  Fake::reset();
+  std::string expected;
+  {
+    FdOutput out(1, Buffering::Blocks, kFake);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string text = piecesOf({static_cast<std::size_t>(i % 97)})[0];
+      writeLine(out, i, ":", text);
+      expected += std::to_string(i) + " : " + text + "\n";
+      if (i == 5000) {
+        const std::string big(3 * kBlock + 11, 'b');
+        writeLine(out, big);
+        expected += big + "\n";
+      }
+    }
+  }
+  EXPECT_TRUE(Fake::written == expected);
+  EXPECT_EQ(Fake::asked, blocksOf(expected.size()));
 }
 
 TEST(FdOutput, FlushesCutTheBlocksWhereverTheyCome) {

@@ -53,7 +53,8 @@ auto operand(const T& value) {
 
 }  // namespace detail
 
-// Writes the operands to `out` as one line in one put(): a text unchanged, an
+// Writes the operands to `out` as one line in one put() (or straight into
+// the output's room, when it has room for the line): a text unchanged, an
 // integer in decimal ("-" first when negative), exactly one space between
 // neighbouring operands (also around an empty text), then a single LF.
 // With no operands it writes just the LF.
@@ -62,7 +63,8 @@ requires((detail::Text<Operands> ||
           detail::Number<Operands>)&&...) void writeLine(Output& out, const Operands&... operands) {
   const std::size_t bound =
       (detail::sizeBound(detail::operand(operands)) + ... + 0) + sizeof...(Operands) + 1;
-  char* const line = detail::lineBuffer(bound);
+  char* const room = out.room(bound);
+  char* const line = room != nullptr ? room : detail::lineBuffer(bound);
   bool first = true;
   if (line == nullptr) {
     // No memory for the whole line: the same bytes, in a write per piece.
@@ -83,6 +85,10 @@ requires((detail::Text<Operands> ||
   };
   (append(operands), ...);
   *at++ = '\n';
+  if (room != nullptr) {
+    out.commit(static_cast<std::size_t>(at - line));
+    return;
+  }
   out.put(std::string_view(line, static_cast<std::size_t>(at - line)));
   if (bound > 64 * 1024) detail::releaseLineBuffer();
 }

@@ -21,6 +21,15 @@ class Output {
   // nothing to do.
   virtual void flush() {}
   virtual bool failed() const { return false; }
+
+  // Room for `size` bytes after those the output holds, to be filled and
+  // handed on by commit(), as a put() of them would; nullptr when it has no
+  // such room (then put() is the way). An output that gathers nothing has
+  // none.
+  virtual char* room(std::size_t) { return nullptr; }
+  // Hands on the first `size` bytes of the room last given.
+  // REQUIRES: room() gave room for at least `size` bytes, and nothing was put since.
+  virtual void commit(std::size_t) {}
 };
 
 // A source of bytes, read in blocks.

@@ -8,8 +8,6 @@ namespace mlib {
 
 namespace {
 
-constexpr std::size_t kFields = 5;
-
 std::size_t lengthSize(std::size_t n) {
   std::size_t bytes = 1;
   for (; n >= 0x80; n >>= 7) ++bytes;
@@ -27,9 +25,13 @@ unsigned char* putBytes(unsigned char* out, std::string_view field) {
   return out + field.size();
 }
 
+constexpr std::size_t kFields = 5;
+
 const unsigned char* getLength(const unsigned char* in, std::size_t& n) {
-  n = 0;
-  for (unsigned shift = 0;; shift += 7) {
+  n = *in++;
+  if (n < 0x80) return in;  // a field under 128 bytes
+  n &= 0x7F;
+  for (unsigned shift = 7;; shift += 7) {
     const unsigned char byte = *in++;
     n |= static_cast<std::size_t>(byte & 0x7F) << shift;
     if ((byte & 0x80) == 0) return in;
@@ -46,11 +48,10 @@ const unsigned char* readLengths(const Record* record, std::array<std::size_t, k
 }  // namespace
 
 std::size_t Record::sizeFor(const MusicEntryView& music) {
-  std::size_t size = sizeof(Record);
-  for (std::size_t n : {music.Id.size(), music.Name.size(), music.Artist.size(),
-                        music.Source.size(), music.Type.size()})
-    size += lengthSize(n) + n;
-  return size;
+  return sizeof(Record) + lengthSize(music.Id.size()) + music.Id.size() +
+         lengthSize(music.Name.size()) + music.Name.size() + lengthSize(music.Artist.size()) +
+         music.Artist.size() + lengthSize(music.Source.size()) + music.Source.size() +
+         lengthSize(music.Type.size()) + music.Type.size();
 }
 
 Record* Record::write(void* at, const MusicEntryView& music) {
@@ -71,13 +72,15 @@ Record* Record::write(void* at, const MusicEntryView& music) {
 
 MusicEntryView Record::fields() const {
   std::array<std::size_t, kFields> lengths;
-  const char* bytes = reinterpret_cast<const char*>(readLengths(this, lengths));
-  std::array<std::string_view, kFields> f;
-  for (std::size_t i = 0; i < kFields; ++i) {
-    f[i] = std::string_view(bytes, lengths[i]);
-    bytes += lengths[i];
-  }
-  return MusicEntryView(f[0], f[1], f[2], f[3], f[4]);
+  const char* at = reinterpret_cast<const char*>(readLengths(this, lengths));
+  auto field = [&at](std::size_t length) {
+    const std::string_view bytes(at, length);
+    at += length;
+    return bytes;
+  };
+  // A braced list is evaluated in order: the fields in the order they are stored.
+  return MusicEntryView{field(lengths[0]), field(lengths[1]), field(lengths[2]), field(lengths[3]),
+                        field(lengths[4])};
 }
 
 std::size_t Record::size() const {

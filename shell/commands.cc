@@ -1,5 +1,7 @@
 #include "shell/commands.h"
 
+#include <cstring>
+
 #include "console/output.h"
 #include "shell/lib_commands.h"
 #include "shell/play_command.h"
@@ -47,9 +49,16 @@ static_assert(
     }(),
     "every word of every form is kept by splitTokens");
 
+// Whether two words are the same bytes: string_view's == without the
+// ordering compare() works out, which the compiler leaves as a call (42
+// instructions of an added line's two words, bench/instructions.sh).
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
 const Command* commandOf(std::string_view word) {
   for (const Command& command : kCommands) {
-    if (command.word == word) return &command;
+    if (sameWord(command.word, word)) return &command;
   }
   return nullptr;
 }
@@ -59,7 +68,7 @@ const Command* commandOf(std::string_view word) {
 const CommandForm* formOf(const Command& command, std::string_view sub) {
   if (!command.hasSubs()) return &command.forms.front();
   for (const CommandForm& form : command.forms) {
-    if (form.sub == sub) return &form;
+    if (sameWord(form.sub, sub)) return &form;
   }
   return nullptr;
 }

@@ -12,11 +12,13 @@ std::ptrdiff_t StreamCommands::InputAfterOutput::read(char* buffer, std::size_t 
 }
 
 CommandSource::Status StreamCommands::next(std::string_view prompt, std::string_view& line) {
-  if (ending()) return Status::Error;
   console::writeText(out_, prompt);
   if (out_.failed()) return Status::Error;
   const Status status = reader_.next(line);
-  // A line read once the end was asked for is not run.
+  // Asked between commands, once the line is had: an end asked for during the
+  // last command, or while the line was read, and the line is not run. (A
+  // read that the reader makes once it is asked for reads nothing: the input
+  // asks too.)
   return ending() ? Status::Error : status;
 }
 

@@ -14,7 +14,7 @@ Tokens splitTokens(std::string_view line) {
     const auto* space = static_cast<const char*>(
         start == end ? nullptr : std::memchr(start, ' ', static_cast<std::size_t>(end - start)));
     const char* const stop = space == nullptr ? end : space;
-    tokens.kept_[count++] = std::string_view(start, static_cast<std::size_t>(stop - start));
+    tokens.kept_[count++] = {start, static_cast<std::size_t>(stop - start)};
     if (space == nullptr) break;
     start = space + 1;
     if (count == Tokens::kKept) {

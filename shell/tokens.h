@@ -16,12 +16,18 @@ class Tokens {
   // The number of words; at least 1.
   std::size_t size() const { return count_; }
   // Word `i`. REQUIRES: i < size() and i < kKept.
-  std::string_view operator[](std::size_t i) const { return kept_[i]; }
+  std::string_view operator[](std::size_t i) const { return {kept_[i].data, kept_[i].size}; }
 
  private:
   friend Tokens splitTokens(std::string_view line);
 
-  std::array<std::string_view, kKept> kept_{};
+  // Plain pairs, left unset past the words of the line: a string_view's zeroing
+  // of all six costs 29 instructions of an added line (bench/instructions.sh).
+  struct Word {
+    const char* data;
+    std::size_t size;
+  };
+  std::array<Word, kKept> kept_;
   std::size_t count_ = 0;
 };
 

@@ -1,30 +1,32 @@
-/* The floor of a scripted session: what any console must at least do for it.
- * Reads all of standard input in 64 KiB blocks and makes exactly the writes
- * listed in UNITS (the console's output, one write per prompt and per line),
- * with no parsing and no library beyond the system calls.
+/* The physical floor of a scripted session: the least that any console must
+ * do for it. Reads all of standard input in blocks of 64 KiB and writes the
+ * expected transcript in blocks of 64 KiB (as the console gathers its
+ * output), with no parsing and no library beyond the system calls. The
+ * transcript is mapped from a file, so that having it costs no copy.
  *
- * Usage: jukebox_floor UNITS < script > transcript
- * UNITS holds each write as a 4-byte little-endian length and its bytes.
+ * Usage: jukebox_floor TRANSCRIPT < script > transcript
  */
 #include <fcntl.h>
-#include <stdint.h>
-#include <stdlib.h>
+#include <stddef.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-static char block[64 * 1024];
+enum { kBlock = 64 * 1024 };
+
+static char block[kBlock];
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   int fd = open(argv[1], O_RDONLY);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) return 2;
-  char* units = malloc((size_t)st.st_size + 1);
-  size_t have = 0;
-  while (have < (size_t)st.st_size) {
-    ssize_t n = read(fd, units + have, (size_t)st.st_size - have);
-    if (n <= 0) return 2;
-    have += (size_t)n;
+  const size_t size = (size_t)st.st_size;
+  const char* transcript = "";
+  if (size > 0) {
+    void* mapped = mmap(NULL, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return 2;
+    transcript = mapped;
   }
   close(fd);
 
@@ -32,20 +34,11 @@ int main(int argc, char** argv) {
   while (read(0, block, sizeof block) > 0) {
   }
 
-  for (size_t at = 0; at + 4 <= have;) {
-    const unsigned char* p = (const unsigned char*)units + at;
-    uint32_t len =
-        (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-    at += 4;
-    const char* bytes = units + at;
-    size_t left = len;
-    while (left > 0) {
-      ssize_t n = write(1, bytes, left);
-      if (n <= 0) return 1;
-      bytes += n;
-      left -= (size_t)n;
-    }
-    at += len;
+  for (size_t at = 0; at < size;) {
+    size_t left = size - at < kBlock ? size - at : kBlock;
+    const ssize_t n = write(1, transcript + at, left);
+    if (n <= 0) return 1;
+    at += (size_t)n;
   }
   return 0;
 }

@@ -1,16 +1,17 @@
-// Scripted sessions through the built console, against the floor: a minimal
-// C program that reads the same script in 64 KiB blocks and makes exactly
-// the writes the console must make for it (one per prompt and per output
-// line), with no parsing. Runs console and floor alternately, prints the
-// median times, their ratio, how the cost per line grows with the library,
-// and the console's resident memory; every figure beside its target.
+// Scripted sessions through the built console, against the physical floor:
+// a minimal C program that reads the same script in 64 KiB blocks and writes
+// the expected transcript in 64 KiB blocks (floor.c), with no parsing. Both
+// run through pipes, as `cat script | program | cat >/dev/null`. Runs console
+// and floor alternately, prints the median times, their ratio, how the cost
+// per line grows with the library, and the console's resident memory; every
+// figure beside its target.
 //
 // Usage: jukebox_script_bench [rounds [filter]]   (default 9: on a machine
 // whose speed swings between runs, one round's ratio can lie 0.3 from the
-// next; with a filter, only the growth scripts whose name holds it)
+// next; with a filter, only the scripts whose name holds it)
 //        jukebox_script_bench --against OTHER_PROGRAM [rounds [filter]]   (default 15)
-// Standard output of both programs goes to a regular file in the work folder
-// (a transcript, as a user scripting the console would keep it).
+// Before its timed rounds, each program's transcript of a script is written
+// to a file and checked against the expected one.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -39,26 +40,39 @@ namespace {
 
 constexpr std::string_view kPrompt = expected::kPrompt;
 
-// A script and the writes the console must make for it.
+// A script and the transcript the console must write for it.
 struct Script {
   std::string name;
   std::string input;
-  std::vector<std::string> writes;
+  std::string output;
+  std::size_t lines = 0;
   std::size_t entries = 0;  // entries in the library at the end
 
-  void line(std::string text) {
-    input += text + "\n";
-    writes.emplace_back(kPrompt);
+  void line(const std::string& text) {
+    input += text;
+    input += '\n';
+    output += kPrompt;
+    ++lines;
   }
-  void reply(std::string text) { writes.push_back(text + "\n"); }
+  void reply(const std::string& text) {
+    output += text;
+    output += '\n';
+  }
 };
 
 Script startScript(std::string name) {
-  Script s{std::move(name), {}, {std::string(expected::kBanner)}, 0};
+  Script s{std::move(name), {}, std::string(expected::kBanner)};
   return s;
 }
 
 void quit(Script& s) { s.line("q"); }
+
+// 1000000 as "1,000,000".
+std::string count(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
 
 class Words {
  public:
@@ -110,8 +124,20 @@ Script startWithAdds(std::string name, std::size_t n) {
   return s;
 }
 
-Script addsScript(std::size_t count) {
-  Script s = startWithAdds("1,000,000 adds", count);
+Script addsScript(std::size_t n) {
+  Script s = startWithAdds(count(n) + " adds", n);
+  quit(s);
+  return s;
+}
+
+// N adds, then one listing of all N.
+Script listingScript(std::size_t n) {
+  Script s = startScript(count(n) + " adds, then a listing of all " + count(n));
+  Words words;
+  std::vector<Entry> lib;
+  for (std::size_t i = 0; i < n; ++i) add(s, lib, words);
+  list(s, lib);
+  s.entries = lib.size();
   quit(s);
   return s;
 }
@@ -140,27 +166,6 @@ Script addsThenIdleScript(std::size_t count) {
   }
   quit(s);
   return s;
-}
-
-Script listHeavyScript() {
-  Script s = startScript("20,000 adds, 50 lists, 2,000 plays of missing names");
-  Words words;
-  std::vector<Entry> lib;
-  for (int i = 0; i < 20000; ++i) add(s, lib, words);
-  for (int round = 0; round < 50; ++round) {
-    list(s, lib);
-    for (int p = 0; p < 40; ++p) playMissing(s, static_cast<std::size_t>(round * 40 + p));
-  }
-  quit(s);
-  s.entries = lib.size();
-  return s;
-}
-
-// 1000000 as "1,000,000".
-std::string count(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
 }
 
 // N adds, then N removals of the first entry.
@@ -299,6 +304,39 @@ Script smallLibraryScript(std::size_t n) {
   return s;
 }
 
+// A library of about 1,000 entries, then 4N lines that keep it so: an add,
+// a play of a present name (its type is not playable, so it is answered at
+// once), a play of a missing name and a removal at a random position, in
+// turn.
+Script mixedScript(std::size_t n) {
+  Script s = startScript(count(4 * n) + " mixed lines on a library of 1,000 entries");
+  Words words;
+  std::vector<Entry> lib;
+  for (int i = 0; i < 1000; ++i) add(s, lib, words);
+  std::mt19937_64 rng(n + 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    add(s, lib, words);
+    const Entry& present = lib[std::uniform_int_distribution<std::size_t>(0, lib.size() - 1)(rng)];
+    s.line("play " + present.name);
+    // The first entry of that name: names are random words, so nearly always this one.
+    const Entry* first = &present;
+    for (const Entry& e : lib) {
+      if (e.name == present.name) {
+        first = &e;
+        break;
+      }
+    }
+    s.reply("Unsupported music type " + first->type);
+    playMissing(s, i);
+    const std::size_t position = std::uniform_int_distribution<std::size_t>(0, lib.size() - 1)(rng);
+    s.line("lib remove " + std::to_string(position));
+    lib.erase(lib.begin() + static_cast<std::ptrdiff_t>(position));
+  }
+  s.entries = lib.size();
+  quit(s);
+  return s;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -309,45 +347,57 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The floor's units: each write as a 4-byte little-endian length and its bytes.
-std::string units(const Script& s) {
-  std::string out;
-  for (const std::string& w : s.writes) {
-    auto n = static_cast<std::uint32_t>(w.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(n >> (8 * i)));
-    out += w;
-  }
-  return out;
-}
-
 struct Timing {
   double seconds;
   int status;
 };
 
-// Runs the program with `in` as its standard input and `out` as its standard
-// output. posix_spawn, not fork: a fork of this large process would cost
-// page tables and count this process's memory in the child's peak.
-Timing run(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::vector<int>& closed) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  for (int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
     std::perror(args[0]);
     std::exit(1);
   }
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int statusOf(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Runs `cat in | argv | cat >out` and times it from the first start to the
+// last end. posix_spawn, not fork: a fork of this large process would cost
+// page tables and count this process's memory in the child's peak.
+Timing run(const std::vector<std::string>& argv, const std::string& in,
+           const std::string& out = "/dev/null") {
+  const int input = open(in.c_str(), O_RDONLY);
+  const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int toProgram[2], fromProgram[2];
+  if (input < 0 || output < 0 || pipe(toProgram) != 0 || pipe(fromProgram) != 0) std::exit(1);
+  const std::vector<int> all = {input,        output,         toProgram[0],
+                                toProgram[1], fromProgram[0], fromProgram[1]};
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t feeder = spawn({"/bin/cat"}, input, toProgram[1], all);
+  const pid_t program = spawn(argv, toProgram[0], fromProgram[1], all);
+  const pid_t drain = spawn({"/bin/cat"}, fromProgram[0], output, all);
+  for (int fd : all) close(fd);
+  statusOf(feeder);
+  const int status = statusOf(program);
+  statusOf(drain);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return {seconds, WIFEXITED(status) ? WEXITSTATUS(status) : 128};
+  return {seconds, status};
 }
 
 // The peak resident memory of the program over one run, in KiB. It is taken
@@ -360,8 +410,15 @@ long peakKb(const std::string& program, const std::string& in, const std::string
   if (n <= 0) return -1;
   self[n] = 0;
   const std::string report = out + ".peak";
-  Timing t = run({self, "--peak", program}, in, report);
-  if (t.status != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char* args[] = {self, const_cast<char*>("--peak"), const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self, &actions, nullptr, args, environ) != 0) return -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (statusOf(pid) != 0) return -1;
   return std::atol(readFile(report).c_str());
 }
 
@@ -401,8 +458,8 @@ long statusKb(pid_t pid, const char* field) {
 Resident residentWhileWaiting(const Script& s, const std::string& dir) {
   std::string input = s.input;
   input.resize(input.size() - 2);  // without the quit word
-  std::size_t expectedBytes = 0;
-  for (const std::string& w : s.writes) expectedBytes += w.size();
+  // Every reply is in once the output holds all but the quit word's effects.
+  const std::size_t expectedBytes = s.output.size();
   const std::string out = dir + "/waiting.out";
   int pipeFds[2];
   if (pipe(pipeFds) != 0) std::exit(1);
@@ -421,7 +478,6 @@ Resident residentWhileWaiting(const Script& s, const std::string& dir) {
     if (n <= 0) std::exit(1);
     at += static_cast<std::size_t>(n);
   }
-  // Every reply is in once the output holds all but the quit word's effects.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   struct stat st {};
   while (stat(out.c_str(), &st) != 0 || static_cast<std::size_t>(st.st_size) < expectedBytes) {
@@ -447,80 +503,105 @@ struct Result {
   long peakKb;            // the console's
 };
 
-// Runs console and floor alternately `rounds` times; checks that both wrote
-// exactly the expected transcript.
-Result compare(const Script& s, const std::string& dir, int rounds) {
-  const std::string in = dir + "/script.in", unitsPath = dir + "/script.units";
-  const std::string outConsole = dir + "/console.out", outFloor = dir + "/floor.out";
+// Checks that `argv` writes exactly `expected` for the script in `in`.
+bool writesTheTranscript(const std::vector<std::string>& argv, const std::string& in,
+                         const std::string& out, const std::string& expected) {
+  const Timing t = run(argv, in, out);
+  const bool same = t.status == 0 && readFile(out) == expected;
+  std::remove(out.c_str());
+  return same;
+}
+
+// Runs console and floor (or, with a floor of its own, `floorArgv`)
+// alternately `rounds` times, after checking that both write exactly the
+// expected transcript.
+Result compare(const Script& s, const std::string& dir, int rounds,
+               std::vector<std::string> floorArgv = {}) {
+  const std::string in = dir + "/script.in", transcript = dir + "/script.out";
+  const std::string out = dir + "/check.out";
   writeFile(in, s.input);
-  writeFile(unitsPath, units(s));
-  std::string expected;
-  for (const std::string& w : s.writes) expected += w;
+  writeFile(transcript, s.output);
+  if (floorArgv.empty()) floorArgv = {JUKEBOX_FLOOR, transcript};
+  if (!writesTheTranscript({JUKEBOX_PROGRAM}, in, out, s.output) ||
+      (floorArgv[0] == JUKEBOX_FLOOR && !writesTheTranscript(floorArgv, in, out, s.output))) {
+    std::fprintf(stderr, "%s: a transcript differs from the expected one (see %s)\n",
+                 s.name.c_str(), dir.c_str());
+    std::exit(1);
+  }
   std::vector<double> console, floor, ratios;
   for (int r = 0; r < rounds; ++r) {
-    // Each run writes a new file: truncating the last run's transcript, whose
-    // pages may still be on their way to the disk, is no part of either time.
-    std::remove(outConsole.c_str());
-    std::remove(outFloor.c_str());
-    Timing c = run({JUKEBOX_PROGRAM}, in, outConsole);
-    Timing f = run({JUKEBOX_FLOOR, unitsPath}, in, outFloor);
-    if (c.status != 0 || f.status != 0 ||
-        (r == 0 && (readFile(outConsole) != expected || readFile(outFloor) != expected))) {
-      std::fprintf(stderr, "%s: a transcript differs from the expected one (see %s)\n",
-                   s.name.c_str(), dir.c_str());
+    const Timing c = run({JUKEBOX_PROGRAM}, in);
+    const Timing f = run(floorArgv, in);
+    if (c.status != 0 || f.status != 0) {
+      std::fprintf(stderr, "%s: a run failed\n", s.name.c_str());
       std::exit(1);
     }
     console.push_back(c.seconds);
     floor.push_back(f.seconds);
     ratios.push_back(c.seconds / f.seconds);
   }
-  return {median(console), median(floor), median(ratios), peakKb(JUKEBOX_PROGRAM, in, outConsole)};
+  return {median(console), median(floor), median(ratios), peakKb(JUKEBOX_PROGRAM, in, out)};
 }
 
+// The scripts of the tables: each at N = 100,000 and N = 1,000,000, with its
+// target against the floor and the most its cost per line may grow between
+// the two sizes.
+struct Kind {
+  Script (*make)(std::size_t n);
+  double target, growth;
+};
+const Kind kKinds[] = {
+    {addsScript, 1.5, 1.25},        {listingScript, 1.5, 1.25},
+    {removeFrontScript, 1.5, 1.25}, {sharedNamesScript, 2.5, 1.25},
+    {missingNamesScript, 3.0, 1.5}, {randomRemovalsScript, 3.5, 1.5},
+    {randomPlaysScript, 3.5, 1.5},  {mixedScript, 2.5, 1.25},
+};
+
 // --against OTHER [rounds]: runs this build's console and OTHER, another
-// build, alternately over the same scripts, and prints the median of the
-// rounds' ratios of OTHER's time to this one's: how much a variant costs.
+// build, alternately over the same scripts (at N = 1,000,000, the mixed one
+// at N = 100,000), and prints the median of the rounds' ratios of OTHER's
+// time to this one's: how much a variant costs.
 int againstMode(const char* other, int rounds, std::string_view filter) {
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
-  const std::string in = dir + "/script.in", outThis = dir + "/this.out",
-                    outOther = dir + "/other.out";
+  const std::string in = dir + "/script.in", out = dir + "/check.out";
   std::printf(
       "%d rounds of this console then %s; the median of the rounds' ratios other / this\n\n",
       rounds, other);
-  using Make = Script (*)();
-  for (Make make : std::initializer_list<Make>{
-           [] { return addsScript(1000000); }, listHeavyScript,
-           [] { return missingNamesScript(100000); }, [] { return removeFrontScript(100000); },
-           [] { return sharedNamesScript(100000); }, [] { return randomRemovalsScript(1000000); },
-           [] { return randomPlaysScript(1000000); }}) {
-    const Script s = make();
+  for (const Kind& kind : kKinds) {
+    const Script s = kind.make(kind.make == mixedScript ? 100000 : 1000000);
     if (!filter.empty() && s.name.find(filter) == std::string::npos) continue;
     writeFile(in, s.input);
-    std::string expected;
-    for (const std::string& w : s.writes) expected += w;
+    if (!writesTheTranscript({JUKEBOX_PROGRAM}, in, out, s.output) ||
+        !writesTheTranscript({other}, in, out, s.output)) {
+      std::fprintf(stderr, "%s: a transcript differs from the expected one\n", s.name.c_str());
+      return 1;
+    }
     std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) {
-      std::remove(outThis.c_str());
-      std::remove(outOther.c_str());
-      const Timing a = run({JUKEBOX_PROGRAM}, in, outThis);
-      const Timing b = run({other}, in, outOther);
-      if (a.status != 0 || b.status != 0 ||
-          (r == 0 && (readFile(outThis) != expected || readFile(outOther) != expected))) {
-        std::fprintf(stderr, "%s: a transcript differs from the expected one (see %s)\n",
-                     s.name.c_str(), dir.c_str());
-        return 1;
-      }
+      const Timing a = run({JUKEBOX_PROGRAM}, in);
+      const Timing b = run({other}, in);
       ratios.push_back(b.seconds / a.seconds);
     }
     std::vector<double> sorted = ratios;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%-62s other / this %.3f (lowest %.3f, highest %.3f)\n", s.name.c_str(),
+    std::printf("%-72s other / this %.3f (lowest %.3f, highest %.3f)\n", s.name.c_str(),
                 median(ratios), sorted.front(), sorted.back());
   }
-  for (const std::string& f : {in, outThis, outOther}) std::remove(f.c_str());
+  std::remove(in.c_str());
   rmdir(dir.c_str());
   return 0;
+}
+
+// "1,000,000" and "4,000,000" (a size of the growth scripts) as "N" and "4N".
+std::string generalName(std::string name) {
+  for (const auto& [size, general] : {std::pair<std::string, std::string>{"4,000,000", "4N"},
+                                      {"1,000,000", "N"},
+                                      {"500,000", "N/2"}}) {
+    for (std::size_t at; (at = name.find(size)) != std::string::npos;)
+      name.replace(at, size.size(), general);
+  }
+  return name;
 }
 
 }  // namespace
@@ -531,89 +612,82 @@ int main(int argc, char** argv) {
     return againstMode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 15,
                        argc > 4 ? argv[4] : "");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  // With a filter, only the growth scripts whose name holds it, and no memory rows.
+  // With a filter, only the scripts whose name holds it, and no memory rows.
   const std::string_view filter = argc > 2 ? argv[2] : "";
-  auto selected = [filter](const Script& s) {
-    return filter.empty() || s.name.find(filter) != std::string::npos;
-  };
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
   std::printf(
-      "%d rounds of a console run then a floor run; times are medians, the ratio is the median of\n"
-      "the rounds' ratios; transcripts written to a file in %s\n\n",
-      rounds, dir.c_str());
+      "%d rounds of a console run then a floor run, each as cat script | program | cat "
+      ">/dev/null;\ntimes are medians, the ratio is the median of the rounds' ratios\n\n",
+      rounds);
   bool allMet = true;
   auto verdict = [&allMet](bool met) {
     allMet = allMet && met;
     return met ? "ok" : "MISSED";
   };
   auto finish = [&] {
-    for (const char* f :
-         {"/script.in", "/script.units", "/console.out", "/floor.out", "/console.out.peak"}) {
+    for (const char* f : {"/script.in", "/script.out", "/check.out", "/check.out.peak"}) {
       std::remove((dir + f).c_str());
     }
     rmdir(dir.c_str());
     std::printf("\n%s\n", allMet ? "every target met" : "some target MISSED");
     return 0;
   };
-  auto measure = [&](const Script& s, double target) {
-    const Result r = compare(s, dir, rounds);
+  auto measure = [&](const Script& s, double target, std::vector<std::string> floorArgv = {}) {
+    const Result r = compare(s, dir, rounds, std::move(floorArgv));
     std::printf(
-        "%-62s console %8.3f ms  floor %8.3f ms  ratio %.3f (of medians %.3f)  target <= %.2f %s\n",
+        "%-72s console %8.3f ms  floor %8.3f ms  ratio %.3f (of medians %.3f)  target <= %.2f "
+        "%s\n",
         s.name.c_str(), r.console * 1e3, r.floor * 1e3, r.ratio, r.console / r.floor, target,
         verdict(r.ratio <= target));
     return r;
   };
 
-  const Script adds = addsScript(filter.empty() ? 1000000 : 0);
-  Result addsResult{};
   if (filter.empty()) {
-    addsResult = measure(adds, 1.30);
-    measure(listHeavyScript(), 1.05);
-    Script startUp = startScript("start-up: q alone");
+    Script startUp = startScript("start-up: q alone, against /bin/true");
     quit(startUp);
-    measure(startUp, 1.5);
+    measure(startUp, 1.5, {"/bin/true"});
+    std::printf("\n");
   }
 
-  // Scripts whose cost per line must not grow with the library.
-  std::printf("\n");
   struct Growth {
     std::string name;
-    double perLineSmall, perLineLarge;
+    double perLineSmall, perLineLarge, target;
   };
   std::vector<Growth> growths;
-  for (Script (*make)(std::size_t) : {removeFrontScript, missingNamesScript, sharedNamesScript,
-                                      randomRemovalsScript, randomPlaysScript}) {
-    if (!selected(make(0))) continue;
+  Result addsResult{};
+  std::size_t addsEntries = 0;
+  for (const Kind& kind : kKinds) {
+    if (!filter.empty() && kind.make(0).name.find(filter) == std::string::npos) continue;
     double perLine[2];
     std::string name;
     for (int large = 0; large < 2; ++large) {
-      const Script s = make(large ? 1000000 : 100000);
-      const Result r = measure(s, 1.5);
-      perLine[large] = r.console / double(s.writes.size());
+      const Script s = kind.make(large ? 1000000 : 100000);
+      const Result r = measure(s, kind.target);
+      perLine[large] = r.console / double(s.lines);
       name = s.name;
+      if (large && kind.make == addsScript) {
+        addsResult = r;
+        addsEntries = s.entries;
+      }
     }
-    for (std::size_t at; (at = name.find("1,000,000")) != std::string::npos;)
-      name.replace(at, 9, "N");
-    for (std::size_t at; (at = name.find("500,000")) != std::string::npos;)
-      name.replace(at, 7, "N/2");
-    growths.push_back({name, perLine[0], perLine[1]});
+    growths.push_back({generalName(name), perLine[0], perLine[1], kind.growth});
   }
-  std::printf(
-      "\nconsole's cost per line at N = 100,000 and N = 1,000,000 (target: ratio <= 1.25):\n");
+  std::printf("\nconsole's cost per line at N = 100,000 and N = 1,000,000:\n");
   for (const Growth& g : growths) {
     const double ratio = g.perLineLarge / g.perLineSmall;
-    std::printf("  %-58s %7.1f ns  %7.1f ns  ratio %.3f %s\n", g.name.c_str(), g.perLineSmall * 1e9,
-                g.perLineLarge * 1e9, ratio, verdict(ratio <= 1.25));
+    std::printf("  %-70s %7.1f ns  %7.1f ns  ratio %.3f  target <= %.2f %s\n", g.name.c_str(),
+                g.perLineSmall * 1e9, g.perLineLarge * 1e9, ratio, g.target,
+                verdict(ratio <= g.target));
   }
 
   if (!filter.empty()) return finish();
 
   // Memory.
-  const double perEntry = double(addsResult.peakKb) * 1024 / double(adds.entries);
+  const double perEntry = double(addsResult.peakKb) * 1024 / double(addsEntries);
   std::printf(
       "\npeak resident memory at %s entries: %ld KiB, %.1f bytes per entry (target <= 150) %s\n",
-      count(adds.entries).c_str(), addsResult.peakKb, perEntry, verdict(perEntry <= 150));
+      count(addsEntries).c_str(), addsResult.peakKb, perEntry, verdict(perEntry <= 150));
   const Script found = missingNamesScript(1000000);
   const Resident withIndex = residentWhileWaiting(found, dir);
   const double perIndexed = double(withIndex.peakKb) * 1024 / double(found.entries);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
 
 #include "console/text.h"
 #include "mlib/manager.h"
@@ -35,11 +34,7 @@ std::vector<std::string> fittingWords(const Tokens& words, std::size_t at,
   } else if (kind == Word::MusicType) {
     for (std::string_view type : mp::PlayableTypes()) offer(type);
   } else if (kind == Word::Name) {
-    std::unordered_set<std::string_view> seen;  // views into `lib`, which does not change meanwhile
-    lib.ForEach([&](const mlib::MusicEntryView& music) {
-      if (music.Name.starts_with(prefix) && seen.insert(music.Name).second)
-        fitting.emplace_back(music.Name);
-    });
+    lib.ForEach([&](const mlib::MusicEntryView& music) { offer(music.Name); });
   }
   return fitting;
 }
@@ -54,14 +49,20 @@ Completion complete(std::string_view typed, const mlib::MusicManager& lib) {
   std::vector<std::string> fitting = fittingWords(words, at, lib, spaceAfter);
   const std::size_t typedLength = words[at].size();
   if (fitting.empty()) return {};
+  std::sort(fitting.begin(), fitting.end());
+  fitting.erase(std::unique(fitting.begin(), fitting.end()), fitting.end());
   if (fitting.size() == 1) return {fitting[0].substr(typedLength) + (spaceAfter ? " " : ""), {}};
-  // The prefix that every fitting word shares.
-  std::size_t shared = fitting[0].size();
-  for (const std::string& f : fitting) {
-    std::size_t i = 0;
-    while (i < shared && i < f.size() && f[i] == fitting[0][i]) ++i;
-    shared = i;
+  // The characters that every fitting word begins with (sorted, the first
+  // and the last differ the most).
+  const std::string_view first = fitting.front(), last = fitting.back();
+  std::size_t shared = 0;
+  while (shared < first.size()) {
+    const std::size_t next = console::nextCharacter(first, shared);
+    if (first.substr(shared, next - shared) != last.substr(shared, next - shared)) break;
+    shared = next;
   }
+  // (A word typed with part of a character shares that part all the same.)
+  shared = std::max(shared, typedLength);
   return {fitting[0].substr(typedLength, shared - typedLength), std::move(fitting)};
 }
 

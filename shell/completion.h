@@ -16,10 +16,11 @@ namespace shell {
 // What Tab does to a command line whose text before the cursor is `typed`.
 struct Completion {
   // The text to insert at the cursor: what the one fitting word lacks (a
-  // command word or sub-command then gets a space after it), or what all
-  // the fitting words share beyond the typed part.
+  // command word or sub-command then gets a space after it), or the whole
+  // characters that all the fitting words share beyond the typed part.
   std::string insert;
-  // Every fitting word, in order, when more than one fits.
+  // Every fitting word, each once, sorted by their bytes, when more than
+  // one fits.
   std::vector<std::string> candidates;
 
   friend bool operator==(const Completion&, const Completion&) = default;
@@ -31,9 +32,8 @@ using Completer = std::function<Completion(std::string_view typed)>;
 
 // Completes the word being typed, by the kind of word that the command
 // language puts there: a command word, a sub-command, the name of an entry
-// (the names in `lib`, each once, in order of position) or a music type (the
-// players' types). Other words have nothing to complete. Throws
-// std::bad_alloc.
+// (the names in `lib`) or a music type (the players' types). Other words
+// have nothing to complete. Throws std::bad_alloc.
 Completion complete(std::string_view typed, const mlib::MusicManager& lib);
 
 // What Tab does at a line editor: the text to insert at the cursor, and,

@@ -22,16 +22,16 @@ TEST(Complete, CompletesTheWordBeingTyped) {
       {"li", {"b ", {}}},
       {"lib", {" ", {}}},
       {"x", {}},
-      {"lib ", {"", {"list", "add", "remove"}}},
+      {"lib ", {"", {"add", "list", "remove"}}},
       {"lib l", {"ist ", {}}},
       {"lib r", {"emove ", {}}},
       {"lib list ", {}},
-      {"play so", {"", {"song1", "song2", "solo"}}},
+      {"play so", {"", {"solo", "song1", "song2"}}},
       {"play son", {"g", {"song1", "song2"}}},
       {"play song2", {"", {}}},
       {"play song2x", {}},
       {"play o", {"ther", {}}},
-      {"play ", {"", {"song1", "song2", "solo", "other", ""}}},
+      {"play ", {"", {"", "other", "solo", "song1", "song2"}}},
       {"play song1 ", {}},
       {"lib add a b ", {}},
       {"lib add a b c ", {"", {"MP3", "WMA"}}},
@@ -44,6 +44,51 @@ TEST(Complete, CompletesTheWordBeingTyped) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(complete(c.typed, lib), c.completion) << "'" << c.typed << "'";
+  }
+}
+
+TEST(Complete, SharesWholeCharactersOnly) {
+  // Each row: the names, the text before the cursor, what Tab inserts and lists.
+  struct Case {
+    std::vector<std::string_view> names;
+    std::string_view typed;
+    Completion completion;
+  } cases[] = {
+      // 日本 and 日曜 begin with the same byte of 本 and 曜 too.
+      {{"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9B\x9C"},
+       "play ",
+       {"\xE6\x97\xA5", {"\xE6\x97\xA5\xE6\x9B\x9C", "\xE6\x97\xA5\xE6\x9C\xAC"}}},
+      // Ç and É share their first byte, and nothing else.
+      {{"\xC3\x87"
+        "a",
+        "\xC3\x89"
+        "a"},
+       "play ",
+       {"",
+        {"\xC3\x87"
+         "a",
+         "\xC3\x89"
+         "a"}}},
+      {{"\xC3\x87"
+        "a",
+        "\xC3\x89"
+        "a"},
+       "play \xC3",
+       {"",
+        {"\xC3\x87"
+         "a",
+         "\xC3\x89"
+         "a"}}},
+      // A mark that follows the shared letters is a character of its own.
+      {{"cafe\xCC\x81", "cafes"}, "play c", {"afe", {"cafes", "cafe\xCC\x81"}}},
+      // The names sorted by their bytes, each once, wherever they stand.
+      {{"b", "a", "b", "B", "a"}, "play ", {"", {"B", "a", "b"}}},
+  };
+  for (const Case& c : cases) {
+    mlib::MusicManager lib = mlib::NewMusicManager();
+    for (const std::string_view name : c.names)
+      lib.Add(mlib::MusicEntry{"1", std::string(name), "a", "s", "MP3"});
+    EXPECT_EQ(complete(c.typed, lib), c.completion) << c.typed << " " << c.names.size();
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "console/stream.h"
@@ -10,23 +9,28 @@
 
 namespace terminal {
 
-// Lines typed at a terminal, read through libedit: the usual editing keys,
-// in whichever encoding the terminal sends them (terminal_keys.h); Up, Down
-// and Ctrl-R through this session's lines (line_history.h, in memory only);
-// Tab completing the word being typed, the candidates listed in columns
-// below the line. Ctrl-C drops the line being typed, marks it "^C" and shows
-// a fresh prompt on a new line. A line that holds bytes that are not UTF-8
-// is refused with one line. While it runs, a resized window gets the line
-// drawn again, and SIGTERM, SIGHUP and SIGQUIT put the terminal's mode back
-// before they end the program. Linux only.
+// Lines typed at a terminal and edited there: the keys of keys.h, carried
+// out by the editing core (line_editor.h: the line, the kill ring, undo, Up,
+// Down and Ctrl-R through this session's lines) and drawn by renderer.h
+// (TERM=dumb or no TERM: on one row). Tab inserts what the fitting words
+// share; a second Tab in a row lists them below the line, asking first from
+// 100 of them on. A paste is typed as it is, each of its line ends an
+// Enter. Ctrl-C drops the line being typed, marks it "^C" below it and shows
+// a fresh prompt. A line that holds bytes that are not UTF-8 is refused
+// with one line, and kept in the history to be mended; a line to which a
+// key could not be added for lack of memory is refused as TooLong. The
+// terminal is in the editor's mode (no echo, a key at a time, pastes
+// marked) only while a line is edited: it is put back while a command
+// runs, at Ctrl-Z until the program goes on, and before SIGTERM, SIGHUP or
+// SIGQUIT end the program. A resized window gets the line drawn again.
+// Nothing is ever written to standard error, and no terminal database is
+// read. Linux only.
 //
-// REQUIRES: standard input and output are a terminal, and Ctrl-C is caught
-// (catchInterrupts).
 class TerminalCommands final : public shell::CommandSource {
  public:
-  // Writes what it shows besides the editor's own line (the candidates of
-  // Tab, the line end after Ctrl-C) to `out`, which is standard output and
-  // must outlive this; Tab asks `complete`.
+  // Writes everything it shows (the line, the candidates of Tab, "^C") to
+  // `out`, which is standard output and must outlive this; Tab asks
+  // `complete`. Throws std::bad_alloc.
   TerminalCommands(console::Output& out, shell::Completer complete);
   ~TerminalCommands() override;
   TerminalCommands(const TerminalCommands&) = delete;
@@ -35,8 +39,6 @@ class TerminalCommands final : public shell::CommandSource {
   Status next(std::string_view prompt, std::string_view& line) override;
 
  private:
-  Status readLine(std::string_view& line);
-
   struct Editor;
   std::unique_ptr<Editor> editor_;
 };

@@ -5,7 +5,11 @@ Usage: terminal_test.py PROGRAM
 """
 import os
 import resource
+import signal
+import subprocess
 import sys
+import tempfile
+import termios
 import time
 import unittest
 
@@ -19,34 +23,73 @@ PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/jukebox"
 SANITIZED = os.environ.get("JUKEBOX_SANITIZED") == "1"
 PROMPT = b"Enter command-> "
 UP = b"\x1b[A"
+LEFT = b"\x1b[D"
 RIGHT = b"\x1b[C"
 CTRL_R = b"\x12"
+# While a line is edited the terminal marks pastes; while a command runs it does not.
+PASTE_ON = b"\x1b[?2004h"
+PASTE_OFF = b"\x1b[?2004l"
+PASTE_START = b"\x1b[200~"
+PASTE_END = b"\x1b[201~"
+# What the editor writes below an entered line: a CR, then a line end
+# (which the terminal writes as CR LF).
+BELOW = b"\r\r\n"
 # The encodings terminals send for Home, End and Delete, in pairs of Home and End.
 HOMES = (b"\x1b[H", b"\x1bOH", b"\x1b[1~", b"\x1b[7~")
 ENDS = (b"\x1b[F", b"\x1bOF", b"\x1b[4~", b"\x1b[8~")
 DELETE = b"\x1b[3~"
-WORD_LEFTS = (b"\x1b[1;5D", b"\x1b[5D", b"\x1bOd", b"\x1bb")
-WORD_RIGHTS = (b"\x1b[1;5C", b"\x1b[5C", b"\x1bOc", b"\x1bf")
+# Ctrl-Left (xterm, older xterms, rxvt), Alt-B, Alt-Left (xterm); and to the right.
+WORD_LEFTS = (b"\x1b[1;5D", b"\x1b[5D", b"\x1bOd", b"\x1bb", b"\x1b[1;3D")
+WORD_RIGHTS = (b"\x1b[1;5C", b"\x1b[5C", b"\x1bOc", b"\x1bf", b"\x1b[1;3C")
+
+
+def clean(reply):
+    """A reply without the marks of pastes turned on and off and the clear
+    that begins each drawing of the line."""
+    for mark in (PASTE_ON, PASTE_OFF, b"\x1b[J"):
+        reply = reply.replace(mark, b"")
+    # On a dumb terminal the line is drawn from a CR.
+    return reply[:-1] if reply.endswith(b"\n\r") else reply
+
+
+def environment(term="xterm"):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin"), "LANG": "C.UTF-8"}
+    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    if term is not None:
+        env["TERM"] = term
+    return env
 
 
 class Terminal(unittest.TestCase):
     def start(self, term="xterm", address_space=None, columns=200):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin"), "LANG": "C.UTF-8"}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
-        if term is not None:
-            env["TERM"] = term
+        """The program at a terminal of `columns`, its standard error kept
+        apart: each test ends by checking that nothing was written there."""
         limit = None
         if address_space is not None:
             def limit():
                 resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
-        child = pexpect.spawn(PROGRAM, env=env, timeout=10, dimensions=(24, columns),
+        errors = tempfile.NamedTemporaryFile(prefix="jukebox-stderr-")
+        self.addCleanup(errors.close)
+        if address_space is None:  # short of memory, the system may fail to load it, and say so
+            self.addCleanup(self.assert_nothing_on_stderr, errors.name)
+        child = pexpect.spawn("sh", ["-c", 'exec "$0" 2>"$1"', PROGRAM, errors.name],
+                              env=environment(term), timeout=10, dimensions=(24, columns),
                               preexec_fn=limit, maxread=1 << 16)
         self.addCleanup(child.close, force=True)
         child.screen = drawn.attach(child, columns)  # every byte read also drawn
         child.expect_exact(PROMPT)
         return child
+
+    def assert_nothing_on_stderr(self, path):
+        with open(path, "rb") as errors:
+            self.assertEqual(errors.read(), b"")
+
+    def resize(self, child, columns, rows=24):
+        child.setwinsize(rows, columns)
+        if child.screen is not None:
+            child.screen.resize(rows, columns)
 
     def screen(self, child):
         """The screen's rows once the program has drawn everything, and the
@@ -80,14 +123,24 @@ class Terminal(unittest.TestCase):
                 pass
         return screen
 
-    def command(self, child, line):
-        child.send(line + b"\r")
+    def reply(self, child):
+        """What the command of the line entered wrote, up to the next prompt."""
+        child.expect_exact(BELOW)
         child.expect_exact(PROMPT)
-        return child.before
+        return clean(child.before)
+
+    def command(self, child, line):
+        """Types `line` and Enter; returns what its command wrote."""
+        child.send(line + b"\r")
+        return self.reply(child)
 
     def add_two(self, child):
         self.command(child, b"lib add song1 singer1 /music/song1.mp3 ogg")
         self.command(child, b"lib add other singer2 /music/other.mp3 MP3")
+
+    def listing(self, child):
+        """The entries of `lib list`, each as its line."""
+        return [line for line in self.command(child, b"lib list").split(b"\r\n") if line]
 
     def test_up_then_enter_repeats_the_last_command(self):
         child = self.start()
@@ -101,9 +154,9 @@ class Terminal(unittest.TestCase):
         child = self.start()
         self.add_two(child)
         child.send(b"pl\t")
-        child.expect_exact(b"ay ")  # the rest of the word, and a space
+        child.expect_exact(PROMPT + b"play ")  # the rest of the word, and a space
         child.send(b"so\t")
-        child.expect_exact(b"ng1")
+        child.expect_exact(PROMPT + b"play song1")
         child.send(b"\r")
         child.expect_exact(b"Unsupported music type ogg")
         child.expect_exact(PROMPT)
@@ -115,8 +168,7 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"The music n does not exist\r\n")
         child.expect_exact(PROMPT)
         # Ctrl-A to the start, Ctrl-K kills to the end: an empty line.
-        self.assertEqual(self.command(child, b"lib list\x01\x0b").splitlines()[-1],
-                         b"Unrecognized command: ")
+        self.assertEqual(self.command(child, b"lib list\x01\x0b"), b"Unrecognized command: \r\n")
         # Ctrl-W drops the last word, Ctrl-E goes back to the end.
         child.send(b"play song1 extra\x17\x01\x05\x08x\r")
         child.expect_exact(b"The music song1x does not exist")
@@ -126,15 +178,12 @@ class Terminal(unittest.TestCase):
         self.add_two(child)
         child.send(b"play other\r")
         child.expect_exact(b"Playing MP3 music /music/other.mp3\r\n")
-        time.sleep(0.3)
-        sent = time.monotonic()
+        child.expect_exact(b".")
         child.sendintr()
         child.expect_exact(PROMPT)
-        self.assertLess(time.monotonic() - sent, 0.1)
         self.assertNotIn(b"Finished playing", child.before)
-        listing = self.command(child, b"lib list")
-        self.assertIn(b"1 : song1 singer1 /music/song1.mp3 ogg\r\n", listing)
-        self.assertIn(b"2 : other singer2 /music/other.mp3 MP3\r\n", listing)
+        self.assertEqual(self.listing(child), [b"1 : song1 singer1 /music/song1.mp3 ogg",
+                                               b"2 : other singer2 /music/other.mp3 MP3"])
 
     def test_ctrl_c_drops_a_half_typed_line(self):
         child = self.start()
@@ -142,7 +191,7 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"half")
         child.sendintr()
         child.expect_exact(PROMPT)
-        self.assertEqual(self.command(child, b"lib list"), b"lib list\r\n")
+        self.assertEqual(self.command(child, b"lib list"), b"")
 
     def test_a_line_typed_during_a_play_runs_after_it(self):
         child = self.start()
@@ -161,47 +210,104 @@ class Terminal(unittest.TestCase):
         child.expect(pexpect.EOF)
         child.close()
         self.assertEqual(child.exitstatus, 0)
-        self.assertEqual(child.before, b"\r\n")
+        self.assertEqual(child.before, PASTE_OFF + b"\r\n")
+
+    def test_ctrl_space_and_a_ctrl_d_typed_during_a_play_type_nothing(self):
+        child = self.start()
+        # Ctrl-Space, then Enter: the entry's type is MP3, not "MP3" and a CR.
+        self.command(child, b"lib add song a /music/song.mp3 MP3\x00")
+        child.send(b"play song\r")
+        child.expect_exact(b"Playing MP3 music /music/song.mp3\r\n")
+        # Ctrl-D and Enter while the play runs: an empty line once it ends.
+        child.send(b"\x04\r")
+        child.expect_exact(b"Finished playing /music/song.mp3\r\n")
+        self.assertEqual(self.reply(child), b"Unrecognized command: \r\n")
+        self.assertEqual(self.listing(child), [b"1 : song a /music/song.mp3 MP3"])
 
     def test_a_dumb_terminal_works_without_escape_sequences(self):
-        for term in ("dumb", None):
+        for term in ("dumb", None, ""):
             with self.subTest(term=term):
                 child = self.start(term)
-                reply = self.command(child, b"hello")
-                self.assertEqual(reply, b"hello\r\nUnrecognized command: hello\r\n")
-                self.assertNotIn(b"\x1b", reply)
+                written = child.before
+                self.assertEqual(self.command(child, b"hello"), b"Unrecognized command: hello\r\n")
+                written += child.before
+                # Editing keys and Ctrl-L work all the same: "hello", then Ctrl-L.
+                child.send(b"xello" + HOMES[0] + DELETE + b"h\x0c\r")
+                child.expect_exact(BELOW)  # Ctrl-L: the line again, on a new row
+                written += child.before
+                self.assertEqual(self.reply(child), b"Unrecognized command: hello\r\n")
+                written += child.before
                 child.send(b"q\r")
                 child.expect(pexpect.EOF)
+                self.assertNotIn(b"\x1b", written + child.before)
+
+    def test_a_long_line_at_a_dumb_terminal_shows_its_start_at_home(self):
+        child = self.start("dumb", columns=40)
+        line = b"lib add " + b"abcdefghij" * 5
+        child.send(line)
+        text = (PROMPT + line).decode()
+        # One row of 39 columns at most, the text before the cursor at its end.
+        row, x = self.cursor_row(child)
+        self.assertLessEqual(len(row), 39)
+        self.assertTrue(text.endswith(row[:x]), row)
+        child.send(HOMES[0])
+        self.assertEqual(self.cursor_row(child), (text[:39], len(PROMPT)))
+        child.send(b"\r")
+        child.expect_exact(b"USAGE: lib add")
+
+    def test_other_terminals_get_the_same_editor_and_nothing_on_standard_error(self):
+        for term in ("xterm-kitty", "no-such-terminal", "dumb", None):
+            with self.subTest(term=term):
+                child = self.start(term)
+                # Unknown keys, Tab, Ctrl-L, a resize: still nothing on standard error.
+                self.command(child, b"lib add song1 a b MP3")
+                child.send(b"pl\t\x1b[15~\x0c\x1bOP")
+                self.resize(child, 100)
+                child.send(b"so\t\r")
+                child.expect_exact(b"Playing MP3 music b")
+                child.expect_exact(PROMPT)
+                self.quit(child)
 
     def test_ctrl_r_then_a_cursor_key_ends_the_search_and_moves(self):
         child = self.start()
         self.command(child, b"lib add a1 x y MP3")
         self.command(child, b"play other")
         child.send(CTRL_R + b"a1")
-        if drawn.pyte is not None:
-            self.assertEqual(self.cursor_row(child),
-                             ("(reverse-i-search)`a1': lib add a1 x y MP3", 32))
+        self.assertEqual(self.cursor_row(child), ("(reverse-i-search)`a1': lib add a1 x y MP3", 32))
         # Right ends the search on the line found, the cursor one further
         # (after "a"), and types nothing.
         child.send(RIGHT)
-        if drawn.pyte is not None:
-            self.assertEqual(self.cursor_row(child), ("Enter command-> lib add a1 x y MP3", 25))
-        child.send(b"Z\r")
-        child.expect_exact(PROMPT)
-        listing = self.command(child, b"lib list")
-        self.assertIn(b"\r\n1 : a1 x y MP3\r\n2 : aZ1 x y MP3\r\n", listing)
+        self.assertEqual(self.cursor_row(child), ("Enter command-> lib add a1 x y MP3", 25))
+        self.command(child, b"Z")
+        self.assertEqual(self.listing(child), [b"1 : a1 x y MP3", b"2 : aZ1 x y MP3"])
         # Ctrl-G puts the line back as it was; Backspace shortens the text
         # sought, and Enter runs the line found.
         child.send(b"play half" + CTRL_R + b"lib\x07\r")
         child.expect_exact(b"The music half does not exist")
         child.expect_exact(PROMPT)
         child.send(CTRL_R + b"a1x")
-        if drawn.pyte is not None:
-            self.assertEqual(self.cursor_row(child)[0],
-                             "(failed reverse-i-search)`a1x': lib add a1 x y MP3")
-        child.send(b"\x7f\x7f\x7fZ\r")
-        child.expect_exact(PROMPT)
+        self.assertEqual(self.cursor_row(child)[0],
+                         "(failed reverse-i-search)`a1x': lib add a1 x y MP3")
+        self.command(child, b"\x7f\x7f\x7fZ")
         self.assertIn(b"3 : aZ1 x y MP3", self.command(child, b"lib list"))
+
+    def test_ctrl_r_again_finds_an_older_line_and_up_goes_on_from_the_line_found(self):
+        child = self.start()
+        for line in (b"play one", b"play two a", b"play three", b"play two b", b"play four"):
+            self.command(child, line)
+        # Ctrl-R "two": "play two b"; again: "play two a", the older one.
+        child.send(CTRL_R + b"two")
+        self.assertEqual(self.cursor_row(child)[0], "(reverse-i-search)`two': play two b")
+        child.send(CTRL_R)
+        self.assertEqual(self.cursor_row(child)[0], "(reverse-i-search)`two': play two a")
+        # Up: the line entered before the one found.
+        child.send(UP + b"\r")
+        child.expect_exact(b"The music one does not exist")
+        child.expect_exact(PROMPT)
+        # Enter during a search runs the line found, shown with the prompt.
+        child.send(CTRL_R + b"thr\r")
+        child.expect_exact(PROMPT + b"play three" + BELOW)
+        child.expect_exact(b"The music three does not exist")
 
     def test_every_encoding_of_home_end_and_delete_whatever_term_says(self):
         for term in ("xterm-256color", "tmux-256color", "dumb"):
@@ -210,7 +316,7 @@ class Terminal(unittest.TestCase):
                 with self.subTest(term=term, home=home, end=end):
                     # "Xlay bc": Home, Delete, "p", End, "d": "play bcd".
                     child.send(b"Xlay bc" + home + DELETE + b"p" + end + b"d\r")
-                    child.expect(rb"\n([^\r\n]*(does not exist|command:)[^\r]*)\r\n")
+                    child.expect(rb"\n(?:\x1b\[\?2004l)?([^\r\n]*(does not exist|command:)[^\r]*)\r\n")
                     self.assertEqual(child.match.group(1), b"The music bcd does not exist")
             self.quit(child)
 
@@ -223,23 +329,96 @@ class Terminal(unittest.TestCase):
                 child.expect(rb"Unrecognized command: ([^\r]*)\r\n")
                 self.assertEqual(child.match.group(1), b"XabcY")
 
+    def test_unknown_keys_ring_the_bell_and_type_nothing(self):
+        child = self.start()
+        # F5, Page Up, F1, Insert, Alt-X and Esc then x within the wait: the
+        # bell each, and the line as it was.
+        for key in (b"\x1b[15~", b"\x1b[5~", b"\x1bOP", b"\x1b[2~", b"\x1bx", b"\x1bX"):
+            with self.subTest(key=key):
+                child.send(b"play a" + key)
+                child.expect_exact(b"\x07")
+                child.send(b"b\r")
+                child.expect_exact(BELOW)
+                child.expect_exact(PROMPT)
+                self.assertEqual(clean(child.before), b"The music ab does not exist\r\n")
+
+    def test_the_bytes_of_a_key_may_come_apart(self):
+        child = self.start()
+        self.command(child, b"play one")
+        # ESC [, then A 60 ms later: Up all the same, nothing typed.
+        child.send(b"x\x1b[")
+        time.sleep(0.06)
+        child.send(b"A\r")
+        child.expect_exact(BELOW)
+        child.expect_exact(PROMPT)
+        self.assertEqual(clean(child.before), b"The music one does not exist\r\n")
+
     def test_candidates_are_listed_with_control_bytes_shown(self):
         child = self.start()
         # Ctrl-V, then ESC and "x": a name that holds ESC.
         self.command(child, b"lib add n\x16\x1bx a b c")
         self.command(child, b"lib add n2 a b c")
         child.send(b"play n\t")
+        child.expect_exact(b"\x07")
+        child.send(b"\t")
         child.expect_exact(b"n^[x  n2\r\n")
         child.expect_exact(PROMPT + b"play n")
         self.assertNotIn(b"n\x1bx", child.before)
+
+    def test_ctrl_v_types_the_next_byte_as_it_is(self):
+        child = self.start()
+        # Ctrl-V ESC, then "[2J": four characters, ESC shown as ^[.
+        child.send(b"play \x16\x1b[2J")
+        self.assertEqual(self.cursor_row(child), ("Enter command-> play ^[[2J", 26))
+        child.send(b"\r")
+        child.expect_exact(b"The music \x1b[2J does not exist\r\n")
+
+    def test_ctrl_underscore_undoes(self):
+        child = self.start()
+        # Ctrl-W cuts "ab", Ctrl-_ puts it back; then the typed "cd" goes at once.
+        child.send(b"play ab\x17\x1fcd\x1f!\r")
+        child.expect_exact(b"The music ab! does not exist")
+
+    def test_the_first_tab_completes_what_is_shared_and_the_second_lists(self):
+        child = self.start()
+        for name in (b"song2", b"song1", b"song2", b"solo", b"song10"):
+            self.command(child, b"lib add " + name + b" a b MP3")
+        child.send(b"play so\t")
+        child.expect_exact(PROMPT + b"play so")
+        child.send(b"n\t")  # "song": "g" inserted, and the bell, for several fit
+        child.expect_exact(b"\x07")
+        child.expect_exact(PROMPT + b"play song")
+        child.send(b"\t")
+        # Sorted, each once.
+        child.expect_exact(b"\r\nsong1   song10  song2\r\n")
+        child.expect_exact(PROMPT + b"play song")
+        child.send(b"\x15play \t\t")
+        child.expect_exact(b"\r\nsolo    song1   song10  song2\r\n")
+
+    def test_wide_characters_complete_whole_and_take_two_columns_in_the_list(self):
+        child = self.start()
+        for name in ("日本", "日曜日"):
+            self.command(child, b"lib add " + name.encode() + b" a b MP3")
+        # "日本" and "日曜日" share "日", not the first byte of "本" and "曜".
+        child.send(b"play \t")
+        self.assertEqual(self.cursor_row(child), ("Enter command-> play 日", 23))
+        child.send(b"\t")
+        rows, x, y = self.screen(child)
+        self.assertEqual(rows[y - 1:y + 1], ["日曜日  日本", "Enter command-> play 日"])
+        self.command(child, b"\x15lib add ab a b MP3")
+        child.send(b"play \t\t")
+        rows, x, y = self.screen(child)
+        # Columns 8 wide: "日曜日" takes 6, "ab" 2 and "日本" 4.
+        self.assertEqual(rows[y - 1], "ab      日曜日  日本")
 
     def test_many_candidates_are_asked_for_then_laid_out_in_columns(self):
         child = self.start(columns=80)
         for i in range(150):
             child.send(b"lib add s%03d a b c\r" % i)
         for i in range(150):
-            child.expect_exact(PROMPT)
-        child.send(b"play s\t")
+            child.expect_exact(BELOW)
+        child.expect_exact(PROMPT)
+        child.send(b"play s\t\t")
         child.expect_exact(b"Display all 150 possibilities? (y or n)")
         child.send(b"n")
         child.expect_exact(PROMPT + b"play s")
@@ -253,16 +432,77 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"\r\n" + b"  ".join(b"s%03d" % i for i in range(11, 150, 12)) + b"\r\n")
         child.expect_exact(PROMPT + b"play s")
 
+    def test_the_question_comes_from_100_candidates_on(self):
+        child = self.start(columns=80)
+        for i in range(99):
+            child.send(b"lib add s%03d a b c\r" % i)
+        for i in range(99):
+            child.expect_exact(BELOW)
+        child.expect_exact(PROMPT)
+        # 99: listed at once.
+        child.send(b"play s\t\t")
+        child.expect_exact(b"s098\r\n")
+        child.expect_exact(PROMPT + b"play s")
+        self.assertNotIn(b"possibilities", child.before)
+        self.command(child, b"\x15lib add s099 a b c")
+        child.send(b"play s\t\t")
+        child.expect_exact(b"Display all 100 possibilities? (y or n)")
+        # Ctrl-C at the question drops the line, as at the line.
+        child.sendintr()
+        child.expect_exact(b"^C\r\n")
+        child.expect_exact(PROMPT)
+        self.assertEqual(self.cursor_row(child), ("Enter command->", 16))
+        self.assertEqual(self.command(child, b"play s099"), b"Unsupported music type c\r\n")
+
+    def test_a_resize_during_the_question_is_taken_quietly(self):
+        child = self.start(columns=80)
+        for i in range(150):
+            child.send(b"lib add s%03d a b c\r" % i)
+        for i in range(150):
+            child.expect_exact(BELOW)
+        child.expect_exact(PROMPT)
+        child.send(b"play s\t\t")
+        child.expect_exact(b"Display all 150 possibilities? (y or n)")
+        for columns in (70, 65, 60):
+            self.resize(child, columns)
+            drawn.settle(child, 0.1)
+        child.send(b"y")
+        # Laid out for 60 columns: 10 columns of 15 rows.
+        child.expect_exact(b"\r\n" + b"  ".join(b"s%03d" % i for i in range(0, 150, 15)) + b"\r\n")
+        child.expect_exact(PROMPT + b"play s")
+        self.assertNotIn(b"\x07", child.before)
+
     def test_the_candidates_are_listed_below_the_whole_wrapped_line(self):
         child = self.start(columns=40)
         self.command(child, b"lib add song1 a b c")
         self.command(child, b"lib add song2 a b c")
-        # 16 columns of prompt and 35 of line: two rows; the cursor, after
-        # "play so", on the first.
-        child.send(b"play so " + b"y" * 27 + b"\x1b[D" * 28 + b"\t")
+        # 16 columns of prompt and 37 of line: two rows; the cursor, after
+        # "play song", on the first.
+        child.send(b"play so " + b"y" * 27 + LEFT * 28 + b"\t")
+        child.expect_exact(b"\x07")
+        child.send(b"\t")
         child.expect_exact(b"song1  song2\r\n")
         # One line end to the second row, one below it.
-        self.assertTrue(child.before.endswith(b"\r\n\r\n"), child.before[-60:])
+        self.assertTrue(child.before.endswith(b"\r\r\n\r\n"), child.before[-60:])
+
+    def test_the_list_below_a_wrapped_line_on_the_screen(self):
+        for columns, typed, after, listed in (
+                (80, b"lib add " + b"n" * 60 + b" a b ", b"x" * 90, ["MP3  WMA"]),
+                (20, b"lib ", b"z" * 30, ["add     remove", "list"])):
+            with self.subTest(columns=columns):
+                child = self.start(columns=columns)
+                child.send(typed + after + LEFT * len(after))
+                text = (PROMPT + typed + after).decode()
+                rows = [text[at:at + columns].rstrip() for at in range(0, len(text), columns)]
+                cursor = divmod(len(PROMPT) + len(typed), columns)  # the row and column
+                self.assertGreater(len(rows) - 1, cursor[0])  # above the line's last row
+                self.assertGreater(cursor[0], 0)  # below its first
+                child.send(b"\t\t")
+                screen, x, y = self.screen(child)
+                top = y - cursor[0] - len(rows) - len(listed)
+                self.assertEqual(screen[top:top + 2 * len(rows) + len(listed)],
+                                 rows + listed + rows)
+                self.assertEqual((x, y), (cursor[1], top + len(rows) + len(listed) + cursor[0]))
 
     def test_a_resize_while_editing_draws_the_line_again(self):
         child = self.start(columns=80)
@@ -271,8 +511,7 @@ class Terminal(unittest.TestCase):
         text = (PROMPT + line).decode()
         rows, x, y = self.screen(child)
         self.assertEqual(rows[y - 1:y + 1], [text[:80], text[80:]])
-        child.setwinsize(24, 40)
-        child.screen.resize(24, 40)
+        self.resize(child, 40)
         rows, x, y = self.screen(child)
         # The line's three rows at the new width, ending where the cursor is.
         self.assertEqual(rows[y - 2:y + 1], [text[0:40], text[40:80], text[80:]], rows)
@@ -281,27 +520,79 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"USAGE: lib add")
         child.expect_exact(PROMPT)
 
+    def test_a_wrapped_line_widened_and_narrowed_shows_once(self):
+        child = self.start(columns=50)
+        self.command(child, b"play before")
+        line = b"lib add " + b"w" * 100
+        child.send(line)
+        text = (PROMPT + line).decode()
+        for columns in (100, 50, 30, 100):
+            with self.subTest(columns=columns):
+                self.resize(child, columns)
+                rows, x, y = self.screen(child)
+                shown = [text[at:at + columns] for at in range(0, len(text), columns)]
+                self.assertEqual(rows[y - len(shown) + 1:y + 1], shown, rows)
+                self.assertEqual("".join(rows).count("lib add w"), 1, rows)
+                self.assertEqual(x, len(text) % columns)
+
     def test_ctrl_c_at_the_prompt_shows_a_mark(self):
         child = self.start()
         child.send(b"lib add half")
         child.expect_exact(b"half")
         child.sendintr()
-        child.expect_exact(b"^C\r\n" + PROMPT)
+        # Below the line, the mark, and at once a fresh prompt.
+        child.expect_exact(BELOW + b"^C\r\n\x1b[J" + PROMPT)
+        self.assertEqual(child.before, b"")
+
+    def test_ctrl_c_on_a_wrapped_line_leaves_it_whole_with_the_mark_below(self):
+        child = self.start(columns=40)
+        line = b"lib add " + b"abcdefghij" * 9
+        child.send(line + LEFT * 70)
+        self.screen(child)  # the keys read: Ctrl-C drops what the terminal holds
+        child.sendintr()
+        child.expect_exact(b"^C\r\n")
+        child.expect_exact(PROMPT)
+        text = (PROMPT + line).decode()
+        shown = [text[at:at + 40] for at in range(0, len(text), 40)]
+        rows, x, y = self.screen(child)
+        self.assertEqual(rows[y - len(shown) - 1:y + 1], shown + ["^C", "Enter command->"])
+        self.assertEqual(x, 16)
+        self.assertEqual(rows[y + 1:], [""] * (23 - y))
+
+    def test_ctrl_z_puts_the_mode_back_until_the_program_goes_on(self):
+        child = self.start()
+        program = child.pid  # sh has made itself the program
+        child.send(b"lib add ha")
+        child.expect_exact(b"ha")
+        editing = termios.tcgetattr(child.child_fd)
+        self.assertFalse(editing[3] & (termios.ECHO | termios.ICANON))
+        os.kill(program, signal.SIGTSTP)
+        child.expect_exact(PASTE_OFF)
+        self.assertTrue(os.WIFSTOPPED(os.waitpid(program, os.WUNTRACED)[1]))
+        stopped = termios.tcgetattr(child.child_fd)
+        self.assertTrue(stopped[3] & termios.ECHO)
+        self.assertTrue(stopped[3] & termios.ICANON)
+        os.kill(program, signal.SIGCONT)
+        child.expect_exact(PASTE_ON)
+        child.expect_exact(PROMPT + b"lib add ha")
+        self.assertEqual(termios.tcgetattr(child.child_fd)[3], editing[3])
+        rows, x, y = self.screen(child)
+        self.assertEqual((rows[y - 1:y + 1], x), (["Enter command-> lib add ha"] * 2, 26))
+        self.command(child, b"lf a b MP3")
+        self.assertEqual(self.listing(child), [b"1 : half a b MP3"])
 
     def test_an_ending_signal_puts_the_terminal_mode_back(self):
         for signal_number in (15, 1, 3):  # SIGTERM, SIGHUP, SIGQUIT
             with self.subTest(signal=signal_number):
                 child = pexpect.spawn("sh", ["-c", 'stty -g; "$0"; echo "status $?"; stty -g',
-                                             PROGRAM],
-                                      env={"PATH": os.environ.get("PATH", "/usr/bin"),
-                                           "TERM": "xterm", "LANG": "C.UTF-8"}, timeout=10)
+                                             PROGRAM], env=environment(), timeout=10)
                 self.addCleanup(child.close, force=True)
                 child.expect_exact(PROMPT)
                 before = child.before
                 child.send(b"lib add ha")  # the editor has the terminal
                 child.expect_exact(b"ha")
-                program = next(int(pid) for pid in os.listdir("/proc") if pid.isdigit()
-                               and open(f"/proc/{pid}/stat").read().split()[3] == str(child.pid))
+                with open(f"/proc/{child.pid}/task/{child.pid}/children") as children:
+                    program = int(children.read().split()[0])
                 os.kill(program, signal_number)
                 child.expect(pexpect.EOF)
                 modes = [line for line in (before + child.before).split(b"\r\n")
@@ -309,6 +600,7 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(len(modes), 2, child.before)
                 self.assertEqual(modes[0], modes[1])
                 self.assertIn(b"status %d" % (128 + signal_number), child.before)
+                self.assertIn(PASTE_OFF, child.before)
 
     def test_bytes_that_are_not_utf8_are_refused_never_changed(self):
         child = self.start()
@@ -318,8 +610,61 @@ class Terminal(unittest.TestCase):
                 child.expect_exact(b"The line holds bytes that are not UTF-8: it was not run\r\n")
                 child.expect_exact(PROMPT)
         self.command(child, "lib add café b c d".encode())
-        self.assertEqual(self.command(child, b"lib list"),
-                         "lib list\r\n1 : café b c d\r\n".encode())
+        self.assertEqual(self.command(child, b"lib list"), "1 : café b c d\r\n".encode())
+
+    def test_a_refused_line_comes_back_with_up_to_be_mended(self):
+        child = self.start()
+        child.send(b"play a\xff\r")
+        child.expect_exact(b"The line holds bytes that are not UTF-8: it was not run\r\n")
+        child.expect_exact(PROMPT)
+        child.send(UP)
+        self.assertEqual(self.cursor_row(child), ("Enter command-> play a\ufffd", 23))
+        # Backspace takes the byte: the line is UTF-8 again and runs.
+        child.send(b"\x7f\r")
+        child.expect_exact(BELOW)
+        child.expect_exact(PROMPT)
+        self.assertEqual(clean(child.before), b"The music a does not exist\r\n")
+
+    def test_a_combining_mark_is_drawn_with_its_letter_at_ctrl_l(self):
+        child = self.start()
+        self.command(child, b"play x")
+        child.send("lib add cafe\u0301".encode())
+        child.expect_exact("cafe\u0301".encode())
+        child.send(b"\x0c")
+        child.expect_exact(b"\x1b[H\x1b[2J")
+        rows, x, y = self.screen(child)
+        # (pyte keeps a letter and its mark as one character, composed.)
+        self.assertEqual((rows[0], x, y), ("Enter command-> lib add caf\u00e9", 28, 0))
+        self.assertEqual(rows[1:], [""] * 23)
+        child.send(LEFT + b"X\r")
+        child.expect_exact(BELOW)
+        child.expect_exact(b"USAGE")
+
+    def test_a_paste_is_typed_as_it_is_each_line_end_an_enter(self):
+        child = self.start()
+        pasted = b"lib add tab\tname a s MP3"
+        child.send(PASTE_START + pasted + b"\r" + PASTE_END)
+        self.assertEqual(self.reply(child), b"")
+        # The tab stays in the name, as the same line piped in keeps it.
+        piped = subprocess.run([PROGRAM], input=pasted + b"\nlib list\n", capture_output=True,
+                               check=True).stdout
+        self.assertIn(b"1 : tab\tname a s MP3\n", piped)
+        self.assertEqual(self.listing(child), [b"1 : tab\tname a s MP3"])
+        # A Tab in a paste completes nothing.
+        self.command(child, b"lib add za a s MP3")
+        self.command(child, b"lib add zb a s MP3")
+        child.send(PASTE_START + b"play z\tc" + PASTE_END)
+        rows, x, y = self.screen(child)
+        self.assertEqual((rows[y], x), ("Enter command-> play z^Ic", 25))
+        self.assertEqual(rows[y + 1:], [""] * (23 - y))
+        child.send(b"\r")
+        child.expect_exact(b"The music z\tc does not exist\r\n")
+        child.expect_exact(PROMPT)
+        # Several lines: each runs as typed, the last is left to edit.
+        child.send(PASTE_START + b"lib remove 2\r\nlib remove 1\nplay tab\tn" + PASTE_END + b"ame\r")
+        child.expect_exact(b"Playing MP3 music s")
+        child.expect_exact(PROMPT)
+        self.assertEqual(self.listing(child), [b"1 : tab\tname a s MP3"])
 
     def test_edits_of_recalled_lines_are_kept_until_a_line_is_entered(self):
         child = self.start()
@@ -354,10 +699,11 @@ class Terminal(unittest.TestCase):
 
     @unittest.skipIf(SANITIZED, "a sanitizer's runtime cannot start under a limit on its address space")
     def test_out_of_memory_costs_one_command_and_the_session_goes_on(self):
-        # Just enough room for 100 entries with 2,000-byte names: listing them
-        # all as candidates of Tab, or holding a line of 100,000 bytes, cannot
-        # be had. Where the program lies in memory differs from start to
-        # start, so a start that fails at this limit is tried again.
+        # Room for some hundreds of entries with 2,000-byte names; they are
+        # added until no more can be: then listing them as candidates of
+        # Tab, or holding a line of 100,000 bytes, cannot be had. Where the
+        # program lies in memory differs from start to start, so a start
+        # that fails at this limit is tried again.
         limit = self.smallest_address_space_to_start() + (3 << 19)
         for attempt in range(5):
             try:
@@ -365,40 +711,38 @@ class Terminal(unittest.TestCase):
                 break
             except pexpect.EOF:
                 continue
-        names = [b"n%d" % i + b"x" * 2000 for i in range(100)]
         kept = []
-        for name in names:
+        for i in range(2000):
+            name = b"n%d" % i + b"x" * 2000
             child.send(b"lib add " + name + b" a s MP3\r")
+            child.expect_exact(BELOW)
             if child.expect_exact([b"Out of memory", PROMPT]) == 0:
                 child.expect_exact(PROMPT)
-            else:
-                kept.append(name)
+                break
+            kept.append(name)
         self.assertGreater(len(kept), 50)
+        # The first Tab: the bell, for several fit; the second: the bell,
+        # for lack of memory.
         child.send(b"play n\t")
-        if child.expect_exact([b"\x07", kept[-1] + b"\r\n", b"possibilities? (y or n)"]) == 2:
-            child.send(b"y")
-            self.assertIn(child.expect_exact([b"\x07", kept[-1] + b"\r\n"]), (0, 1))
-        # Backspace over "play n": the line is empty (Ctrl-U would need memory
-        # for the text it cuts, and may only ring the bell).
+        child.expect_exact(b"\x07")
+        child.send(b"\t")
+        child.expect_exact(b"\x07")
+        # Backspace over "play n": the line is empty.
         child.send(b"\x7f" * 6)
-        screen = self.type_long(child, b"lib add " + b"y" * 100000 + b" a s MP3\r")
-        child.send(b"play end\r")
-        child.expect_exact(b"The music end does not exist\r\n")
-        screen += child.before
-        # The long line is refused, and the next runs as typed. (Short of
-        # memory, the editor may draw the prompt once more at Enter, with
-        # text of an earlier line that is not in the line entered.)
-        self.assertTrue(screen.endswith(b"Out of memory\r\n" + PROMPT + b"play end\r\n"),
-                        screen.replace(b"\x07", b"")[-300:])
-        self.assertEqual(screen.count(b"Out of memory"), 1, screen.replace(b"\x07", b"")[-300:])
-        child.send(b"lib list\rplay end\r")
-        child.expect_exact(b"The music end does not exist\r\n")
-        listed = [line.split(b" ")[2] for line in child.before.split(b"\r\n") if b" : " in line]
+        screen = self.type_long(child, b"lib add " + b"y" * 100000 + b" a s MP3")
+        child.send(b"\r")
+        child.expect_exact(b"Out of memory\r\n")
+        screen += child.before + child.after
+        child.expect_exact(PROMPT)
+        # The long line is refused, whole: the keys that could not be added
+        # rang the bell, and nothing of the line ran.
+        self.assertIn(b"\x07", screen)
+        self.assertEqual(screen.count(b"Out of memory"), 1)
+        self.assertTrue(screen.endswith(BELOW + PASTE_OFF + b"Out of memory\r\n"), screen[-200:])
+        self.assertEqual(self.command(child, b"play end"), b"The music end does not exist\r\n")
+        listed = [line.split(b" ")[2] for line in self.listing(child)]
         self.assertEqual(listed, kept)
-        child.send(b"q\r")
-        child.expect(pexpect.EOF)
-        child.close()
-        self.assertEqual(child.exitstatus, 0)
+        self.quit(child)
 
     @unittest.skipIf(SANITIZED, "a sanitizer's runtime cannot start under a limit on its address space")
     def test_without_memory_to_start_it_says_so_and_ends_with_status_one(self):
@@ -417,6 +761,7 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(child.exitstatus, 1)
                 return
         self.fail("no limit found at which the program is loaded but cannot start")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -6,15 +6,17 @@
 # the difference of their lines, so that start-up and the rest of the script
 # cancel out.
 #
-# Usage: bench/instructions.sh [program]   (default build-bench/jukebox)
-# The adds are also counted through jukebox_add_floor, beside the program: the
-# least that the standard calls take for such a line (bench/add_floor.cc).
-# With JUKEBOX_CALLGRIND_TOP=1 it also prints the functions that take most of
-# the added lines' instructions; with JUKEBOX_RANDOM=1, the instructions and
-# first-level data-cache misses (cachegrind) of removals and plays at random
-# positions of 1,000,000 entries (some minutes more).
+# Usage: bench/instructions.sh [program]   (default build-bench/app/jukebox)
+# The adds are also counted through jukebox_add_floor (bench/ of the same
+# build): the least that the standard calls take for such a line
+# (bench/add_floor.cc). With JUKEBOX_CALLGRIND_TOP=1 it also prints the
+# functions that take most of the added lines' instructions; with
+# JUKEBOX_RANDOM=1, the instructions and the first-level and last-level
+# data-cache misses (cachegrind's simulation) of removals at random
+# positions, plays of random names and plays of missing names, at 100,000
+# and at 1,000,000 entries (some minutes more).
 set -euo pipefail
-program="${1:-build-bench/jukebox}"
+program="${1:-build-bench/app/jukebox}"
 [[ -x "$program" ]] || {
   echo "no program at $program: build it first (see bench/README.md)" >&2
   exit 1
@@ -51,21 +53,27 @@ write("misses.2", lib + "".join(f"play missing{i}_\n" for i in range(2 * base)))
 write("lists.1", lib + "lib list\n" * 10)
 write("lists.2", lib + "lib list\n" * 20)
 
-# At random positions of a large library: 1,000,000 adds, then removals at
-# random live positions, then plays of the names of random entries once
-# added (their types are not playable: a found name is answered at once).
+# At random positions of a library of n entries: n adds, then removals at
+# random live positions, then plays of the names of random entries once added
+# (their types are not playable: a found name is answered at once), then
+# plays of names no entry bears.
 if len(sys.argv) > 2 and sys.argv[2] == "random":
-    n, k = 1000000, 100000
-    rng = random.Random(20261223)
-    w = words(random.Random(20261222))
-    names = [next(w) for _ in range(n)]
-    big = "".join(f"lib add {names[i]} {next(w)} {next(w)} {next(w)}\n" for i in range(n))
-    removals = [f"lib remove {rng.randrange(n - i)}\n" for i in range(2 * k)]
-    plays = [f"play {names[rng.randrange(n)]}\n" for i in range(2 * k)]
-    write("removals.1", big + "".join(removals[:k]))
-    write("removals.2", big + "".join(removals))
-    write("plays.1", big + "".join(removals) + "".join(plays[:k]))
-    write("plays.2", big + "".join(removals) + "".join(plays))
+    for n in (100000, 1000000):
+        k = n // 10
+        rng = random.Random(20261223)
+        w = words(random.Random(20261222))
+        names = [next(w) for _ in range(n)]
+        big = "".join(f"lib add {names[i]} {next(w)} {next(w)} {next(w)}\n" for i in range(n))
+        removals = [f"lib remove {rng.randrange(n - i)}\n" for i in range(2 * k)]
+        plays = [f"play {names[rng.randrange(n)]}\n" for i in range(2 * k)]
+        misses = [f"play missing{i}_\n" for i in range(2 * k)]
+        removed = big + "".join(removals)
+        write(f"removals.{n}.1", big + "".join(removals[:k]))
+        write(f"removals.{n}.2", removed)
+        write(f"plays.{n}.1", removed + "".join(plays[:k]))
+        write(f"plays.{n}.2", removed + "".join(plays))
+        write(f"misses.{n}.1", removed + "".join(misses[:k]))
+        write(f"misses.{n}.2", removed + "".join(misses))
 EOF
 
 instructions() {
@@ -83,7 +91,7 @@ report() {  # name, label, lines in the difference, suffix of callgrind's files
     'BEGIN { printf "%-40s %.0f\n", label, (b - a) / n }'
 }
 report adds "lib add (100,000 more lines)" 100000
-floor="$(dirname "$program")/jukebox_add_floor"
+floor="$(dirname "$program")/../bench/jukebox_add_floor"
 if [[ -x "$floor" ]]; then
   program="$floor" report adds "  the same through jukebox_add_floor" 100000 .floor
 fi
@@ -97,24 +105,34 @@ if [[ "${JUKEBOX_CALLGRIND_TOP:-}" == 1 ]]; then
 fi
 
 if [[ "${JUKEBOX_RANDOM:-}" == 1 ]]; then
-  # Instructions and first-level data-cache misses, with valgrind's cache
-  # simulation (its model of this machine's caches).
-  cache() {  # script; prints "instructions misses"
-    valgrind --tool=cachegrind --cache-sim=yes --cachegrind-out-file=/dev/null "$program" \
+  # Instructions and data-cache misses, with valgrind's cache simulation: the
+  # first level as valgrind reads it from this machine, the last level as a
+  # 32 MiB cache of 16 ways (the processor's L3; the virtual machine reports
+  # one of 384 MiB, in which nothing would miss).
+  cache() {  # script; prints "instructions D1-misses LL-misses"
+    valgrind --tool=cachegrind --cache-sim=yes --LL=33554432,16,64 \
+      --cachegrind-out-file=/dev/null "$program" \
       <"$work/$1" >/dev/null 2>"$work/log.$1"
-    local i d
+    local i d l
     i="$(grep -E 'I +refs:' "$work/log.$1" | grep -Eo '[0-9,]+$' | tr -d ,)"
     d="$(grep -E 'D1 +misses:' "$work/log.$1" | grep -Eo '[0-9,]+ +\(' | head -1 | tr -d ', (')"
-    echo "$i $d"
+    l="$(grep -E 'LLd +misses:' "$work/log.$1" | grep -Eo '[0-9,]+ +\(' | head -1 | tr -d ', (')"
+    echo "$i $d $l"
   }
-  echo
-  printf '%-40s %s\n' "at 1,000,000 entries (100,000 more lines)" "per line"
-  for kind in removals plays; do
-    read -r i1 d1 < <(cache "$kind.1")
-    read -r i2 d2 < <(cache "$kind.2")
-    label="lib remove at a random position"
-    [[ $kind == plays ]] && label="play of a random name once added"
-    awk -v i1="$i1" -v i2="$i2" -v d1="$d1" -v d2="$d2" -v label="$label" \
-      'BEGIN { printf "%-40s %.0f instructions, %.1f D1 misses\n", label, (i2 - i1) / 100000, (d2 - d1) / 100000 }'
+  for n in 100000 1000000; do
+    echo
+    printf '%-44s %s\n' "at $n entries ($((n / 10)) more lines)" "per line"
+    for kind in removals plays misses; do
+      read -r i1 d1 l1 < <(cache "$kind.$n.1")
+      read -r i2 d2 l2 < <(cache "$kind.$n.2")
+      case $kind in
+        removals) label="lib remove at a random position" ;;
+        plays) label="play of a random name once added" ;;
+        misses) label="play of a missing name" ;;
+      esac
+      awk -v i1="$i1" -v i2="$i2" -v d1="$d1" -v d2="$d2" -v l1="$l1" -v l2="$l2" \
+        -v k="$((n / 10))" -v label="$label" \
+        'BEGIN { printf "%-44s %.0f instructions, %.1f D1 misses, %.2f LL misses\n", label, (i2 - i1) / k, (d2 - d1) / k, (l2 - l1) / k }'
+    done
   done
 fi

@@ -10,6 +10,8 @@
 // whose speed swings between runs, one round's ratio can lie 0.3 from the
 // next; with a filter, only the scripts whose name holds it)
 //        jukebox_script_bench --against OTHER_PROGRAM [rounds [filter]]   (default 15)
+//        jukebox_script_bench --program PROGRAM ...   (any of the above, with PROGRAM
+//        measured in place of this build's console, such as an earlier build)
 // Before its timed rounds, each program's transcript of a script is written
 // to a file and checked against the expected one.
 #include <fcntl.h>
@@ -39,6 +41,9 @@
 namespace {
 
 constexpr std::string_view kPrompt = expected::kPrompt;
+
+// The console measured: this build's, or the one --program names.
+const char* consoleProgram = JUKEBOX_PROGRAM;
 
 // A script and the transcript the console must write for it.
 struct Script {
@@ -468,7 +473,7 @@ Resident residentWhileWaiting(const Script& s, const std::string& dir) {
   posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  char* args[] = {const_cast<char*>(JUKEBOX_PROGRAM), nullptr};
+  char* args[] = {const_cast<char*>(consoleProgram), nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, args[0], &actions, nullptr, args, environ) != 0) std::exit(1);
   posix_spawn_file_actions_destroy(&actions);
@@ -522,7 +527,7 @@ Result compare(const Script& s, const std::string& dir, int rounds,
   writeFile(in, s.input);
   writeFile(transcript, s.output);
   if (floorArgv.empty()) floorArgv = {JUKEBOX_FLOOR, transcript};
-  if (!writesTheTranscript({JUKEBOX_PROGRAM}, in, out, s.output) ||
+  if (!writesTheTranscript({consoleProgram}, in, out, s.output) ||
       (floorArgv[0] == JUKEBOX_FLOOR && !writesTheTranscript(floorArgv, in, out, s.output))) {
     std::fprintf(stderr, "%s: a transcript differs from the expected one (see %s)\n",
                  s.name.c_str(), dir.c_str());
@@ -530,7 +535,7 @@ Result compare(const Script& s, const std::string& dir, int rounds,
   }
   std::vector<double> console, floor, ratios;
   for (int r = 0; r < rounds; ++r) {
-    const Timing c = run({JUKEBOX_PROGRAM}, in);
+    const Timing c = run({consoleProgram}, in);
     const Timing f = run(floorArgv, in);
     if (c.status != 0 || f.status != 0) {
       std::fprintf(stderr, "%s: a run failed\n", s.name.c_str());
@@ -540,7 +545,7 @@ Result compare(const Script& s, const std::string& dir, int rounds,
     floor.push_back(f.seconds);
     ratios.push_back(c.seconds / f.seconds);
   }
-  return {median(console), median(floor), median(ratios), peakKb(JUKEBOX_PROGRAM, in, out)};
+  return {median(console), median(floor), median(ratios), peakKb(consoleProgram, in, out)};
 }
 
 // The scripts of the tables: each at N = 100,000 and N = 1,000,000, with its
@@ -572,14 +577,14 @@ int againstMode(const char* other, int rounds, std::string_view filter) {
     const Script s = kind.make(kind.make == mixedScript ? 100000 : 1000000);
     if (!filter.empty() && s.name.find(filter) == std::string::npos) continue;
     writeFile(in, s.input);
-    if (!writesTheTranscript({JUKEBOX_PROGRAM}, in, out, s.output) ||
+    if (!writesTheTranscript({consoleProgram}, in, out, s.output) ||
         !writesTheTranscript({other}, in, out, s.output)) {
       std::fprintf(stderr, "%s: a transcript differs from the expected one\n", s.name.c_str());
       return 1;
     }
     std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) {
-      const Timing a = run({JUKEBOX_PROGRAM}, in);
+      const Timing a = run({consoleProgram}, in);
       const Timing b = run({other}, in);
       ratios.push_back(b.seconds / a.seconds);
     }
@@ -607,6 +612,12 @@ std::string generalName(std::string name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "--program") {
+    consoleProgram = argv[2];
+    argv[2] = argv[0];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc == 3 && std::string_view(argv[1]) == "--peak") return peakMode(argv[2]);
   if (argc >= 3 && std::string_view(argv[1]) == "--against")
     return againstMode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 15,

@@ -5,18 +5,15 @@
 
 namespace mlib {
 
-void* Arena::allocate(std::size_t size) {
-  size = (size + kAlignment - 1) / kAlignment * kAlignment;
+void* Arena::allocateInNewBlock(std::size_t size) {
   if (size > kBlockSize / 4) return addBlock(size);
-  if (size > left_) {
-    const std::size_t blockSize = std::max(std::clamp(held_, kFirstBlockSize, kBlockSize), size);
-    try {
-      next_ = addBlock(blockSize);
-    } catch (const std::bad_alloc&) {
-      return addBlock(size);  // no memory for a whole block: one of just this range
-    }
-    left_ = blockSize;
+  const std::size_t blockSize = std::max(std::clamp(held_, kFirstBlockSize, kBlockSize), size);
+  try {
+    next_ = addBlock(blockSize);
+  } catch (const std::bad_alloc&) {
+    return addBlock(size);  // no memory for a whole block: one of just this range
   }
+  left_ = blockSize;
   std::byte* range = next_;
   next_ += size;
   left_ -= size;

@@ -29,7 +29,14 @@ class Arena {
   // largest block, or one for which no whole block can be had, gets a block
   // of its own.
   // Throws std::bad_alloc, the arena unchanged.
-  void* allocate(std::size_t size);
+  void* allocate(std::size_t size) {
+    size = (size + kAlignment - 1) / kAlignment * kAlignment;
+    if (size > left_ || size > kBlockSize / 4) return allocateInNewBlock(size);
+    std::byte* range = next_;
+    next_ += size;
+    left_ -= size;
+    return range;
+  }
 
   // The bytes of all blocks held, used or not.
   std::size_t bytesHeld() const { return held_; }
@@ -38,6 +45,9 @@ class Arena {
   static constexpr std::size_t kFirstBlockSize = std::size_t{4} << 10;
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
+  // allocate() of `size` bytes (aligned) that the current block cannot hold,
+  // or that get a block of their own.
+  void* allocateInNewBlock(std::size_t size);
   // A new block of `size` bytes, kept until the arena is destroyed.
   std::byte* addBlock(std::size_t size);
 

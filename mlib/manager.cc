@@ -12,6 +12,12 @@ std::optional<MusicEntryView> MusicManager::Get(std::int64_t index) const {
 }
 
 std::optional<MusicEntry> MusicManager::Find(std::string_view name) {
+  const std::optional<MusicEntryView> found = FindStored(name);
+  if (!found) return std::nullopt;
+  return found->copy();
+}
+
+std::optional<MusicEntryView> MusicManager::FindStored(std::string_view name) {
   try {
     indexNewEntries();
   } catch (const std::bad_alloc&) {
@@ -25,7 +31,7 @@ std::optional<MusicEntry> MusicManager::Find(std::string_view name) {
     });
   }
   if (found == nullptr) return std::nullopt;
-  return found->fields().copy();
+  return found->fields();
 }
 
 void MusicManager::Add(const MusicEntryView& music) {

@@ -18,7 +18,7 @@ namespace mlib {
 //
 // Costs, in the number n of entries: Len O(1); Add amortized O(1); Get
 // O(log n); ForEach O(n); Remove O(log n) amortized, plus moving at most 64 positions;
-// Find O(1) expected and amortized, plus the length of the name. Memory is
+// Find and FindStored O(1) expected and amortized, plus the length of the name. Memory is
 // proportional to the entries held: the space of removed entries is taken
 // back once they fill half of it.
 //
@@ -54,6 +54,11 @@ class MusicManager {
   // up to date with the entries added since its last call (when memory for
   // that runs out, it looks through those entries one by one instead).
   std::optional<MusicEntry> Find(std::string_view name);
+
+  // The stored entry that Find copies, as Get gives it: the view stays valid
+  // only until the list is next changed. Never allocates but to index names
+  // (and goes on without when it cannot).
+  std::optional<MusicEntryView> FindStored(std::string_view name);
 
   // Appends a copy of `music` at the end; earlier entries keep their
   // positions. `music` may view an entry of this library.

@@ -289,9 +289,12 @@ TEST(MusicManager, AgreesWithAPlainVectorThroughLongRandomSequences) {
           const std::string name = (op == 5 ? "n" : "m") + nameNumber();
           const MusicEntry* expected = reference.Find(name);
           const std::optional<MusicEntry> got = lib.Find(name);
+          const std::optional<MusicEntryView> stored = lib.FindStored(name);
           ASSERT_EQ(got.has_value(), expected != nullptr) << name;
+          ASSERT_EQ(stored.has_value(), expected != nullptr) << name;
           if (expected) {
             ASSERT_EQ(*got, *expected) << name;
+            ASSERT_EQ(stored->copy(), *expected) << name;
           }
           break;
         }

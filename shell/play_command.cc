@@ -7,7 +7,8 @@ namespace shell {
 
 Handled handlePlayCommand(Session& session, const Tokens& tokens) {
   const std::string_view name = tokens[1];
-  const std::optional<mlib::MusicEntry> music = session.lib.Find(name);
+  // The stored entry, not a copy: nothing changes the library while it plays.
+  const std::optional<mlib::MusicEntryView> music = session.lib.FindStored(name);
   if (!music) {
     console::writeLine(session.out, "The music", name, "does not exist");
   } else {

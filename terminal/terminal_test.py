@@ -614,6 +614,8 @@ class Terminal(unittest.TestCase):
 
     def test_a_refused_line_comes_back_with_up_to_be_mended(self):
         child = self.start()
+        # A byte that is not UTF-8, taken back before Enter: the line runs.
+        self.assertEqual(self.command(child, b"play b\xff\x7f"), b"The music b does not exist\r\n")
         child.send(b"play a\xff\r")
         child.expect_exact(b"The line holds bytes that are not UTF-8: it was not run\r\n")
         child.expect_exact(PROMPT)

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/interrupt.h"
 #include "console/output.h"
@@ -118,6 +120,8 @@ std::size_t terminalWidth() {
 
 }  // namespace
 
+// The front end's state: the terminal's bytes and keys, the editing core,
+// the renderer and what the line being edited has met so far.
 struct TerminalCommands::Editor {
   Editor(console::Output& output, shell::Completer completer)
       : out(output), complete(std::move(completer)), renderer(canMove) {}
@@ -243,6 +247,7 @@ struct TerminalCommands::Editor {
     bell();
   }
 
+  // How the editing of a line ended, or Editing while it goes on.
   enum class Outcome { Editing, Line, TooLong, End, Error };
 
   Outcome readLine() {
@@ -296,9 +301,8 @@ struct TerminalCommands::Editor {
 
   Outcome act(Key& key) {
     dirty = true;
-    const bool tab = key.action == Action::Complete;
     const bool wasTab = lastTab;
-    lastTab = tab;
+    lastTab = key.action == Action::Complete;
     switch (key.action) {
       case Action::Complete:
         completeWord(wasTab);

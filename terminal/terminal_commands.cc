@@ -201,14 +201,27 @@ struct TerminalCommands::Editor {
   }
 
   // Ctrl-Z: the terminal as it was while the program is stopped, then the
-  // editor's mode and the line again. SIGSTOP stops the program even where
-  // SIGTSTP would not (a process group that no shell controls).
+  // editor's mode and the line again. The stop is SIGTSTP's own, so that a
+  // shell reports it as it reports any job's; where no shell controls the
+  // program's process group, the system drops it and editing goes on.
+  // REQUIRES: SIGTSTP blocked.
   void stopAndContinue() {
     stopAsked = 0;
     moveBelow();
     leaveRawMode();
     out.flush();
-    raise(SIGSTOP);
+    struct sigaction stop {
+    }, taken{};
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, &taken);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stopped here until SIGCONT
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    sigaction(SIGTSTP, &taken, nullptr);
     enterRawMode();
     width = terminalWidth();
     dirty = true;

@@ -559,27 +559,40 @@ class Terminal(unittest.TestCase):
         self.assertEqual(x, 16)
         self.assertEqual(rows[y + 1:], [""] * (23 - y))
 
-    def test_ctrl_z_puts_the_mode_back_until_the_program_goes_on(self):
-        child = self.start()
-        program = child.pid  # sh has made itself the program
-        child.send(b"lib add ha")
-        child.expect_exact(b"ha")
-        editing = termios.tcgetattr(child.child_fd)
-        self.assertFalse(editing[3] & (termios.ECHO | termios.ICANON))
-        os.kill(program, signal.SIGTSTP)
-        child.expect_exact(PASTE_OFF)
-        self.assertTrue(os.WIFSTOPPED(os.waitpid(program, os.WUNTRACED)[1]))
-        stopped = termios.tcgetattr(child.child_fd)
-        self.assertTrue(stopped[3] & termios.ECHO)
-        self.assertTrue(stopped[3] & termios.ICANON)
-        os.kill(program, signal.SIGCONT)
-        child.expect_exact(PASTE_ON)
-        child.expect_exact(PROMPT + b"lib add ha")
-        self.assertEqual(termios.tcgetattr(child.child_fd)[3], editing[3])
-        rows, x, y = self.screen(child)
-        self.assertEqual((rows[y - 1:y + 1], x), (["Enter command-> lib add ha"] * 2, 26))
-        self.command(child, b"lf a b MP3")
-        self.assertEqual(self.listing(child), [b"1 : half a b MP3"])
+    def test_ctrl_z_puts_the_mode_back_until_fg(self):
+        # Under dash, which leaves the terminal as a stopped job left it.
+        shell = pexpect.spawn("dash", ["-i"], env=dict(environment(), PS1="$ "), timeout=10,
+                              dimensions=(24, 200))
+        self.addCleanup(shell.close, force=True)
+        shell.screen = drawn.attach(shell, 200)
+        shell.expect_exact(b"$ ")
+        cooked = termios.tcgetattr(shell.child_fd)[3]
+        shell.send(PROGRAM.encode() + b"\r")
+        shell.expect_exact(PROMPT)
+        shell.send(b"lib add ha")
+        shell.expect_exact(b"ha")
+        editing = termios.tcgetattr(shell.child_fd)[3]
+        self.assertFalse(editing & (termios.ECHO | termios.ICANON))
+        shell.send(b"\x1a")
+        shell.expect_exact(b"Stopped")
+        self.assertNotIn(b"(signal)", shell.buffer + shell.after)
+        shell.expect_exact(b"$ ")
+        self.assertEqual(termios.tcgetattr(shell.child_fd)[3], cooked)
+        shell.send(b"fg\r")
+        shell.expect_exact(PASTE_ON)
+        shell.expect_exact(PROMPT + b"lib add ha")
+        self.assertEqual(termios.tcgetattr(shell.child_fd)[3], editing)
+        rows, x, y = self.screen(shell)
+        self.assertEqual((rows[y], x), ("Enter command-> lib add ha", 26))
+        shell.send(b"lf a b MP3\r")
+        shell.expect_exact(PROMPT)
+        shell.send(b"lib list\r")
+        shell.expect_exact(b"1 : half a b MP3")
+        shell.send(b"q\r")
+        shell.expect_exact(b"$ ")
+        self.assertEqual(termios.tcgetattr(shell.child_fd)[3], cooked)
+        shell.send(b"exit\r")
+        shell.expect(pexpect.EOF)
 
     def test_an_ending_signal_puts_the_terminal_mode_back(self):
         for signal_number in (15, 1, 3):  # SIGTERM, SIGHUP, SIGQUIT

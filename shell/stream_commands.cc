@@ -15,10 +15,10 @@ CommandSource::Status StreamCommands::next(std::string_view prompt, std::string_
   console::writeText(out_, prompt);
   if (out_.failed()) return Status::Error;
   const Status status = reader_.next(line);
-  // Asked between commands, once the line is had: an end asked for during the
-  // last command, or while the line was read, and the line is not run. (A
-  // read that the reader makes once it is asked for reads nothing: the input
-  // asks too.)
+  // Asked between commands, once the line is had: when the end was asked for
+  // during the last command or while the line was read, the line is not run.
+  // A read that waits meanwhile ends only if the input asks too (the
+  // program's FdInput does).
   return ending() ? Status::Error : status;
 }
 

@@ -16,8 +16,8 @@ namespace shell {
 // gets it; when that fails, the input is not read again.
 class StreamCommands final : public CommandSource {
  public:
-  // Asked between lines, when given: once it says to end, next() returns
-  // Error and reads no further.
+  // Asked once each line is had, when given: once it says to end, next()
+  // returns Error instead of the line, and the session ends.
   using EndRequested = bool (*)() noexcept;
 
   // Throws std::bad_alloc when there is no memory for the reader's buffer.

@@ -16,14 +16,20 @@ namespace mlib {
 // distinct name. A cell holds the first and the last record of its name's
 // chain, which the records' nextSameName links in order. A record that is
 // marked removed is dropped from the front of its chain when first() meets
-// it, so each removed record costs one step once.
+// it, so each removed record costs one step once. Beside the cells, a byte a
+// cell holds 7 bits of its name's hash (0: the cell is empty), so that
+// probing for a name reads the cells of the few names whose byte matches:
+// a name that is not there reads no cell at all (at 1,000,000 names the
+// bytes fit in the last-level cache and the cells do not,
+// bench/instructions.sh with JUKEBOX_RANDOM=1).
 //
 // The index does not own the records. Their bytes must stay readable, even
 // once removed, until the index is cleared: a cell's name is read from its
 // last record.
 //
 // Costs: first() expected O(1 + length of the name) plus the removed records
-// it drops; insert() O(1) expected; reserve() O(cells) when it grows.
+// it drops; insert() O(1) expected; reserve() O(cells) when it grows. Memory:
+// 25 bytes a cell, and at most three quarters of the cells are used.
 template <class Hash = std::hash<std::string_view>>
 class NameIndex {
  public:
@@ -33,7 +39,9 @@ class NameIndex {
   // The first record of `name`'s chain that is not removed, or nullptr.
   Record* first(std::string_view name) noexcept {
     if (cells_.empty()) return nullptr;
-    Cell& cell = cells_[find(name, Hash{}(name))];
+    const std::size_t at = find(name, Hash{}(name));
+    if (tags_[at] == kEmpty) return nullptr;
+    Cell& cell = cells_[at];
     while (cell.first != nullptr && cell.first->removed) cell.first = cell.first->nextSameName;
     return cell.first;
   }
@@ -43,13 +51,17 @@ class NameIndex {
   void reserve(std::size_t count) {
     const std::size_t wanted = used_ + count;
     if (wanted <= cells_.size() / 4 * 3) return;
-    std::vector<Cell> bigger(std::bit_ceil(std::max<std::size_t>(wanted / 3 * 4 + 4, 16)));
-    std::swap(cells_, bigger);
-    for (const Cell& cell : bigger) {
-      if (cell.last == nullptr) continue;
-      std::size_t at = cell.hash & (cells_.size() - 1);
-      while (cells_[at].last != nullptr) at = (at + 1) & (cells_.size() - 1);
-      cells_[at] = cell;
+    const std::size_t size = std::bit_ceil(std::max<std::size_t>(wanted / 3 * 4 + 4, 16));
+    std::vector<Cell> cells(size);
+    std::vector<unsigned char> tags(size, kEmpty);
+    std::swap(cells_, cells);
+    std::swap(tags_, tags);
+    for (std::size_t old = 0; old < cells.size(); ++old) {
+      if (tags[old] == kEmpty) continue;
+      std::size_t at = cells[old].hash & (size - 1);
+      while (tags_[at] != kEmpty) at = (at + 1) & (size - 1);
+      cells_[at] = cells[old];
+      tags_[at] = tags[old];
     }
   }
 
@@ -58,9 +70,11 @@ class NameIndex {
   void insert(Record* record) noexcept {
     const std::string_view name = record->fields().Name;
     const std::size_t hash = Hash{}(name);
-    Cell& cell = cells_[find(name, hash)];
-    if (cell.last == nullptr) {
+    const std::size_t at = find(name, hash);
+    Cell& cell = cells_[at];
+    if (tags_[at] == kEmpty) {
       cell = {record, record, hash};
+      tags_[at] = tagOf(hash);
       ++used_;
       return;
     }
@@ -72,28 +86,38 @@ class NameIndex {
   // Forgets every record and gives the table's memory back.
   void clear() noexcept {
     std::vector<Cell>().swap(cells_);
+    std::vector<unsigned char>().swap(tags_);
     used_ = 0;
   }
 
  private:
   struct Cell {
     Record* first = nullptr;  // nullptr once every record of the name is removed
-    Record* last = nullptr;   // nullptr in an empty cell
+    Record* last = nullptr;
     std::size_t hash = 0;
   };
+
+  static constexpr unsigned char kEmpty = 0;
+  // The byte of a used cell: the top 7 bits of its name's hash, and a set bit.
+  static unsigned char tagOf(std::size_t hash) noexcept {
+    return static_cast<unsigned char>(hash >> (8 * sizeof(std::size_t) - 7)) | 0x80;
+  }
 
   // The cell of `name`, or the empty cell where it would go.
   // REQUIRES: cells_ is not empty.
   std::size_t find(std::string_view name, std::size_t hash) const noexcept {
     const std::size_t mask = cells_.size() - 1;
+    const unsigned char tag = tagOf(hash);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      if (tags_[at] == kEmpty) return at;
+      if (tags_[at] != tag) continue;
       const Cell& cell = cells_[at];
-      if (cell.last == nullptr) return at;
       if (cell.hash == hash && cell.last->fields().Name == name) return at;
     }
   }
 
-  std::vector<Cell> cells_;  // a power of two of them, at most three quarters used
+  std::vector<Cell> cells_;          // a power of two of them, at most three quarters used
+  std::vector<unsigned char> tags_;  // a byte per cell: kEmpty, or tagOf its hash
   std::size_t used_ = 0;
 };
 

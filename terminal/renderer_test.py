@@ -33,7 +33,7 @@ except ImportError:  # Debian's python3-pyte, when another Python runs the test
         import pyte
     except ImportError:
         pyte = None
-DRIVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/terminal/render_driver"
+DRIVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/render_driver"
 SEED = int(sys.argv.pop(1)) if len(sys.argv) > 1 else 20240611
 ROWS = 30
 # The columns a line takes at most: at the narrowest width (10) it takes

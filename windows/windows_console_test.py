@@ -33,6 +33,12 @@ PROMPT = b"Enter command->"
 @unittest.skipIf(not WINE or not os.path.exists(WINE), "no Wine to run the Windows program")
 @unittest.skipIf(drawn.pyte is None, drawn.MISSING)
 class WineConsole(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The wine server of the programs run before (the transcripts under
+        # Wine) ends first: no test starts Wine while a server goes away.
+        os.system(f"'{WINESERVER}' -w")
+
     def setUp(self):
         env = dict(os.environ, WINEDEBUG="-all", TERM="xterm", LANG="C.UTF-8")
         # pexpect starts Wine in a session of its own (forkpty: setsid, the

@@ -38,7 +38,9 @@ void MusicManager::Add(const MusicEntryView& music) {
   // The arena never moves a record, so `music` stays readable while its copy
   // is written, even when it views an entry of this library.
   const std::size_t size = Record::sizeFor(music);
-  Record* record = Record::write(records.allocate(size), music);
+  const Arena::Range range = records.allocate(size);
+  Record* record = Record::write(range.at, music);
+  record->block = range.block;
   musics.push_back(record);  // on failure the record's bytes are left unused
   ++unindexed;
   liveBytes += size;
@@ -50,7 +52,11 @@ void MusicManager::Remove(std::int64_t index) {
   if (position >= musics.size() - unindexed) --unindexed;
   Record* record = musics.erase(position);
   record->removed = true;
-  liveBytes -= record->size();
+  const std::size_t size = record->size();
+  liveBytes -= size;
+  // With no name indexed, nothing else points at the record: its bytes may
+  // go, and a block of removed records goes back without a compaction.
+  if (names.names() == 0) records.release(record->block, size);
   compactIfSparse();
 }
 
@@ -77,7 +83,10 @@ void MusicManager::compactIfSparse() noexcept {
     PositionList<Record*> moved;
     musics.forEach(0, [&](const Record* record) {
       const std::size_t size = record->size();
-      moved.push_back(Record::write(fresh.allocate(size), record->fields()));
+      const Arena::Range range = fresh.allocate(size);
+      Record* copy = Record::write(range.at, record->fields());
+      copy->block = range.block;
+      moved.push_back(copy);
     });
     // The index points into the old arena: it is rebuilt by the next Find.
     names.clear();

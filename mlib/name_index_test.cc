@@ -23,7 +23,7 @@ class Records {
  public:
   Record* add(const std::string& name) {
     const MusicEntryView music("id", name, "artist", "source", "MP3");
-    Record* record = Record::write(arena_.allocate(Record::sizeFor(music)), music);
+    Record* record = Record::write(arena_.allocate(Record::sizeFor(music)).at, music);
     all.push_back(record);
     return record;
   }

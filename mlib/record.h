@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "mlib/music_entry.h"
@@ -19,6 +20,7 @@ namespace mlib {
 struct Record {
   Record* nextSameName = nullptr;  // the next entry added with the same Name (see NameIndex)
   bool removed = false;            // the entry has left the list; its bytes stay readable
+  std::uint32_t block = 0;         // the block of the arena that holds it (Arena::release)
 
   // The bytes a record of `music` takes, this header included.
   static std::size_t sizeFor(const MusicEntryView& music);

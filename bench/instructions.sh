@@ -6,9 +6,9 @@
 # the difference of their lines, so that start-up and the rest of the script
 # cancel out.
 #
-# Usage: bench/instructions.sh [program]   (default build-bench/app/jukebox)
-# The adds are also counted through jukebox_add_floor (bench/ of the same
-# build): the least that the standard calls take for such a line
+# Usage: bench/instructions.sh [program]   (default build-bench/jukebox)
+# The adds are also counted through jukebox_add_floor (beside the program,
+# in the same build): the least that the standard calls take for such a line
 # (bench/add_floor.cc). With JUKEBOX_CALLGRIND_TOP=1 it also prints the
 # functions that take most of the added lines' instructions; with
 # JUKEBOX_RANDOM=1, the instructions and the first-level and last-level
@@ -16,7 +16,7 @@
 # positions, plays of random names and plays of missing names, at 100,000
 # and at 1,000,000 entries (some minutes more).
 set -euo pipefail
-program="${1:-build-bench/app/jukebox}"
+program="${1:-build-bench/jukebox}"
 [[ -x "$program" ]] || {
   echo "no program at $program: build it first (see bench/README.md)" >&2
   exit 1
@@ -91,7 +91,7 @@ report() {  # name, label, lines in the difference, suffix of callgrind's files
     'BEGIN { printf "%-40s %.0f\n", label, (b - a) / n }'
 }
 report adds "lib add (100,000 more lines)" 100000
-floor="$(dirname "$program")/../bench/jukebox_add_floor"
+floor="$(dirname "$program")/jukebox_add_floor"
 if [[ -x "$floor" ]]; then
   program="$floor" report adds "  the same through jukebox_add_floor" 100000 .floor
 fi

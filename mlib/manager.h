@@ -77,7 +77,8 @@ class MusicManager {
   // up to date. Throws std::bad_alloc, nothing indexed.
   void indexNewEntries();
 
-  Arena records;                 // every entry's record, removed ones too until compaction
+  Arena records;  // every entry's record; a removed one until compaction, or, while no
+                  // name is indexed, until its block has no record left
   PositionList<Record*> musics;  // the entries, in order
   NameIndex<> names;             // every entry's name but the last `unindexed` entries'
   std::size_t unindexed = 0;     // entries at the end of `musics` not yet in `names`

@@ -27,15 +27,18 @@ void* interruptEvent();
 // then asks endRequested(), a write and a play's wait are made again); the
 // next of the same kind takes its default action again. The session asks
 // endRequested() between commands, writes what it holds and then calls
-// endAsSignalled(). On Windows nothing is caught: Ctrl-C ends a piped
-// session at once.
+// endAsSignalled(). On Windows, Ctrl-C and Ctrl-Break are recorded so, on
+// the thread the system calls them on, which waits up to two seconds for
+// the session to end itself; past that (the session waits for input, with
+// its output written), the system's default ends the program.
 void catchEndingSignals();
 
 // Whether an ending signal is recorded. Async-signal-safe.
 bool endRequested() noexcept;
 
 // When an ending signal is recorded, ends the program as that signal ends
-// it: its default action restored, the signal raised. Returns otherwise.
+// it: its default action restored, the signal raised (on Windows, the exit
+// status of a program ended by Ctrl-C). Returns otherwise.
 void endAsSignalled();
 
 }  // namespace console

@@ -39,10 +39,32 @@ bool takeInterrupt() noexcept {
 
 void* interruptEvent() { return interruptSet; }
 
-void catchEndingSignals() {}
+namespace {
 
-bool endRequested() noexcept { return false; }
+volatile LONG endCame = 0;
 
-void endAsSignalled() {}
+// How long Ctrl-C waits for the program's own thread to end it: longer
+// than any command takes (a play, about a second). A thread that does not
+// come back in that time is waiting for input, its output written already,
+// and the default handler after this one then ends the program.
+constexpr DWORD kEndGraceMs = 2000;
+
+BOOL WINAPI onEnding(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  InterlockedExchange(&endCame, 1);
+  Sleep(kEndGraceMs);
+  return FALSE;
+}
+
+}  // namespace
+
+void catchEndingSignals() { SetConsoleCtrlHandler(onEnding, TRUE); }
+
+bool endRequested() noexcept { return endCame != 0; }
+
+void endAsSignalled() {
+  // As Ctrl-C ends a program that does not take it.
+  if (endCame != 0) ExitProcess(STATUS_CONTROL_C_EXIT);
+}
 
 }  // namespace console

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/stream.h"
-#include "shell/command_source.h"
 
 namespace shell {
 
@@ -13,7 +12,12 @@ namespace shell {
 // `blockSize` bytes; a line is handed out whole, whatever its length.
 class LineReader {
  public:
-  using Status = CommandSource::Status;
+  enum class Status {
+    Line,     // `line` holds the next line
+    TooLong,  // there was no memory to hold the next line; it was read and dropped
+    End,      // the input is exhausted
+    Error,    // the input could not be read
+  };
 
   explicit LineReader(console::Input& in, std::size_t blockSize = 64 * 1024);
 

@@ -11,10 +11,28 @@ std::ptrdiff_t StreamCommands::InputAfterOutput::read(char* buffer, std::size_t 
   return in_.read(buffer, capacity);
 }
 
+namespace {
+
+CommandSource::Status statusOf(LineReader::Status read) {
+  switch (read) {
+    case LineReader::Status::Line:
+      return CommandSource::Status::Line;
+    case LineReader::Status::TooLong:
+      return CommandSource::Status::TooLong;
+    case LineReader::Status::End:
+      return CommandSource::Status::End;
+    case LineReader::Status::Error:
+      break;
+  }
+  return CommandSource::Status::Error;
+}
+
+}  // namespace
+
 CommandSource::Status StreamCommands::next(std::string_view prompt, std::string_view& line) {
   console::writeText(out_, prompt);
   if (out_.failed()) return Status::Error;
-  const Status status = reader_.next(line);
+  const Status status = statusOf(reader_.next(line));
   // Asked between commands, once the line is had: when the end was asked for
   // during the last command or while the line was read, the line is not run.
   // A read that waits meanwhile ends only if the input asks too (the

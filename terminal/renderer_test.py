@@ -25,14 +25,9 @@ import unicodedata
 import unittest
 from collections import Counter
 
-try:
-    import pyte
-except ImportError:  # Debian's python3-pyte, when another Python runs the test
-    sys.path.append("/usr/lib/python3/dist-packages")
-    try:
-        import pyte
-    except ImportError:
-        pyte = None
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
+from screen import MISSING, pyte  # noqa: E402 (found through the path just set)
+
 DRIVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/render_driver"
 SEED = int(sys.argv.pop(1)) if len(sys.argv) > 1 else 20240611
 ROWS = 30
@@ -339,7 +334,7 @@ def show(rows):
     return "\n".join("|" + "".join(r) + "|" for r in rows)
 
 
-@unittest.skipIf(pyte is None, "no pyte (Debian's python3-pyte) to draw the screen")
+@unittest.skipIf(pyte is None, MISSING)
 class Renderer(unittest.TestCase):
     def run_cases(self, cases):
         commands = []

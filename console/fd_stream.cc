@@ -22,7 +22,8 @@ FdOutput::~FdOutput() {
 
 void FdOutput::put(std::string_view bytes) {
   if (block_ != nullptr && bytes.size() < kBlock - held_) {
-    // The common case, a line that fits: no write, nothing else to check.
+    // The common case, a line that fits: no write, nothing else to check
+    // (28 instructions of each prompt, bench/instructions.sh).
     std::memcpy(block_ + held_, bytes.data(), bytes.size());
     held_ += bytes.size();
     return;

@@ -25,7 +25,8 @@ class Output {
   // Room for `size` bytes after those the output holds, to be filled and
   // handed on by commit(), as a put() of them would; nullptr when it has no
   // such room (then put() is the way). An output that gathers nothing has
-  // none.
+  // none. Writing into the room spares a copy: 55 instructions a listed
+  // entry (bench/instructions.sh).
   virtual char* room(std::size_t) { return nullptr; }
   // Hands on the first `size` bytes of the room last given.
   // REQUIRES: room() gave room for at least `size` bytes, and nothing was put since.

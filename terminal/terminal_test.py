@@ -138,6 +138,14 @@ class Terminal(unittest.TestCase):
         self.command(child, b"lib add song1 singer1 /music/song1.mp3 ogg")
         self.command(child, b"lib add other singer2 /music/other.mp3 MP3")
 
+    def add_numbered(self, child, count):
+        """Adds entries s000, s001, ... (their type c), typed ahead of the
+        replies."""
+        for i in range(count):
+            child.send(b"lib add s%03d a b c\r" % i)
+        for i in range(count):
+            child.expect_exact(BELOW)
+
     def listing(self, child):
         """The entries of `lib list`, each as its line."""
         return [line for line in self.command(child, b"lib list").split(b"\r\n") if line]
@@ -413,10 +421,7 @@ class Terminal(unittest.TestCase):
 
     def test_many_candidates_are_asked_for_then_laid_out_in_columns(self):
         child = self.start(columns=80)
-        for i in range(150):
-            child.send(b"lib add s%03d a b c\r" % i)
-        for i in range(150):
-            child.expect_exact(BELOW)
+        self.add_numbered(child, 150)
         child.expect_exact(PROMPT)
         child.send(b"play s\t\t")
         child.expect_exact(b"Display all 150 possibilities? (y or n)")
@@ -434,10 +439,7 @@ class Terminal(unittest.TestCase):
 
     def test_the_question_comes_from_100_candidates_on(self):
         child = self.start(columns=80)
-        for i in range(99):
-            child.send(b"lib add s%03d a b c\r" % i)
-        for i in range(99):
-            child.expect_exact(BELOW)
+        self.add_numbered(child, 99)
         child.expect_exact(PROMPT)
         # 99: listed at once.
         child.send(b"play s\t\t")
@@ -456,10 +458,7 @@ class Terminal(unittest.TestCase):
 
     def test_a_resize_during_the_question_is_taken_quietly(self):
         child = self.start(columns=80)
-        for i in range(150):
-            child.send(b"lib add s%03d a b c\r" % i)
-        for i in range(150):
-            child.expect_exact(BELOW)
+        self.add_numbered(child, 150)
         child.expect_exact(PROMPT)
         child.send(b"play s\t\t")
         child.expect_exact(b"Display all 150 possibilities? (y or n)")

@@ -13,61 +13,48 @@ namespace console {
 FdOutput::FdOutput(int fd, Buffering buffering, const SystemCalls& calls)
     : fd_(fd),
       calls_(calls),
-      block_(buffering == Buffering::Blocks ? static_cast<char*>(std::malloc(kBlock)) : nullptr) {}
+      block_(buffering == Buffering::Blocks ? static_cast<char*>(std::malloc(kBlock)) : nullptr) {
+  if (block_ != nullptr) setRoom(block_, block_ + kBlock);
+}
 
 FdOutput::~FdOutput() {
   flush();
   std::free(block_);
 }
 
-void FdOutput::put(std::string_view bytes) {
-  if (block_ != nullptr && bytes.size() < kBlock - held_) {
-    // The common case, a line that fits: no write, nothing else to check
-    // (28 instructions of each prompt, bench/instructions.sh).
-    std::memcpy(block_ + held_, bytes.data(), bytes.size());
-    held_ += bytes.size();
-    return;
-  }
-  putBeyondBlock(bytes);
-}
-
-void FdOutput::putBeyondBlock(std::string_view bytes) {
+void FdOutput::deliver(std::string_view bytes) {
   if (block_ == nullptr) {
     writeAll(bytes);
     return;
   }
-  while (!failed_ && !bytes.empty()) {
-    if (held_ == 0 && bytes.size() >= kBlock) {
+  while (!failed() && !bytes.empty()) {
+    const std::size_t held = this->held();
+    if (held == 0 && bytes.size() >= kBlock) {
       writeAll(bytes.substr(0, kBlock));
       bytes.remove_prefix(kBlock);
       continue;
     }
-    const std::size_t n = std::min(kBlock - held_, bytes.size());
-    std::memcpy(block_ + held_, bytes.data(), n);
-    held_ += n;
+    const std::size_t n = std::min(kBlock - held, bytes.size());
+    std::memcpy(nextByte(), bytes.data(), n);
+    commit(n);
     bytes.remove_prefix(n);
-    if (held_ == kBlock) flush();
+    if (held + n == kBlock) flush();
   }
 }
 
-char* FdOutput::room(std::size_t size) {
-  return block_ != nullptr && size < kBlock - held_ ? block_ + held_ : nullptr;
-}
-
-void FdOutput::commit(std::size_t size) { held_ += size; }
-
 void FdOutput::flush() {
-  if (held_ == 0) return;
-  writeAll(std::string_view(block_, held_));
-  held_ = 0;
+  const std::size_t held = this->held();
+  if (held == 0) return;
+  writeAll(std::string_view(block_, held));
+  setRoom(block_, block_ + kBlock);
 }
 
 void FdOutput::writeAll(std::string_view bytes) {
-  while (!failed_ && !bytes.empty()) {
+  while (!failed() && !bytes.empty()) {
     const std::ptrdiff_t written = calls_.write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      failed_ = true;
+      fail();
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -50,25 +50,20 @@ class FdOutput final : public Output {
   FdOutput(const FdOutput&) = delete;
   FdOutput& operator=(const FdOutput&) = delete;
 
-  void put(std::string_view bytes) override;
   void flush() override;
-  bool failed() const override { return failed_; }
-  // Room within the block only, which is not written meanwhile: none when
-  // the bytes would not fit in what is left of it.
-  char* room(std::size_t size) override;
-  void commit(std::size_t size) override;
 
  private:
-  // put() of bytes that fill the block, or of any bytes when there is none.
-  void putBeyondBlock(std::string_view bytes);
+  // The bytes that do not fit in what is left of the block, or any bytes when
+  // there is none.
+  void deliver(std::string_view bytes) override;
+  // The bytes gathered and not yet written.
+  std::size_t held() const { return block_ == nullptr ? 0 : nextByte() - block_; }
   // Writes all of `bytes`, or marks the output failed.
   void writeAll(std::string_view bytes);
 
   int fd_;
   const SystemCalls& calls_;
-  char* block_;           // nullptr: every put() is written at once (malloc's)
-  std::size_t held_ = 0;  // the bytes of block_ not yet written
-  bool failed_ = false;
+  char* block_;  // the room; nullptr: every put() is written at once (malloc's)
 };
 
 // Input from a file descriptor, read with one read call per block, made again

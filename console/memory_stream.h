@@ -33,17 +33,17 @@ class StringInput final : public Input {
 // check how the bytes were divided into writes.
 class StringOutput final : public Output {
  public:
-  void put(std::string_view bytes) override {
-    text_.append(bytes);
-    puts_.emplace_back(bytes);
-  }
-
   // Everything written so far.
   const std::string& text() const { return text_; }
   // The bytes of each put(), in order.
   const std::vector<std::string>& puts() const { return puts_; }
 
  private:
+  void deliver(std::string_view bytes) override {
+    text_.append(bytes);
+    puts_.emplace_back(bytes);
+  }
+
   std::string text_;
   std::vector<std::string> puts_;
 };

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const reference::Console want = reference::consoleAfter(fuzzed.input);
   if (status != 0 || out.text() != want.out)
     fault("the console's output differs from the reference console's");
-  if (session.id != want.id || session.lib.Len() != want.lib.Len())
+  if (session.nextId.value() != want.id + 1 || session.lib.Len() != want.lib.Len())
     fault("the console's library differs from the reference console's");
   for (std::int64_t i = 0; i < want.lib.Len(); ++i) {
     if (session.lib.Get(i)->copy() != *want.lib.Get(i))

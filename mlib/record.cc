@@ -8,70 +8,79 @@ namespace mlib {
 
 namespace {
 
-std::size_t lengthSize(std::size_t n) {
-  std::size_t bytes = 1;
-  for (; n >= 0x80; n >>= 7) ++bytes;
-  return bytes;
+constexpr std::size_t kFields = 5;
+using Lengths = std::array<std::size_t, kFields>;
+
+// Calls visit(field) for each field of `music`, in the order they are stored.
+template <class Visit>
+void forEachField(const MusicEntryView& music, Visit visit) {
+  visit(music.Id);
+  visit(music.Name);
+  visit(music.Artist);
+  visit(music.Source);
+  visit(music.Type);
 }
 
-unsigned char* putLength(unsigned char* out, std::size_t n) {
-  for (; n >= 0x80; n >>= 7) *out++ = static_cast<unsigned char>(n | 0x80);
-  *out++ = static_cast<unsigned char>(n);
+// Whether the fields of `music` need lengths of eight bytes each.
+bool needsWide(const MusicEntryView& music) {
+  std::size_t all = 0;
+  forEachField(music, [&all](std::string_view field) { all |= field.size(); });
+  return all > 0xFF;
+}
+
+// The bytes of the stored lengths.
+std::size_t lengthsSize(bool wide) { return kFields * (wide ? sizeof(std::uint64_t) : 1); }
+
+template <class Length>
+unsigned char* putLengths(unsigned char* out, const MusicEntryView& music) {
+  forEachField(music, [&out](std::string_view field) {
+    const auto length = static_cast<Length>(field.size());
+    std::memcpy(out, &length, sizeof length);
+    out += sizeof length;
+  });
   return out;
 }
 
-unsigned char* putBytes(unsigned char* out, std::string_view field) {
-  if (!field.empty()) std::memcpy(out, field.data(), field.size());
-  return out + field.size();
-}
-
-constexpr std::size_t kFields = 5;
-
-const unsigned char* getLength(const unsigned char* in, std::size_t& n) {
-  n = *in++;
-  if (n < 0x80) return in;  // a field under 128 bytes
-  n &= 0x7F;
-  for (unsigned shift = 7;; shift += 7) {
-    const unsigned char byte = *in++;
-    n |= static_cast<std::size_t>(byte & 0x7F) << shift;
-    if ((byte & 0x80) == 0) return in;
+template <class Length>
+const unsigned char* getLengths(const unsigned char* in, Lengths& lengths) {
+  for (std::size_t& n : lengths) {
+    Length length;
+    std::memcpy(&length, in, sizeof length);
+    n = length;
+    in += sizeof length;
   }
+  return in;
 }
 
 // The stored lengths of `record`'s fields; returns where their bytes begin.
-const unsigned char* readLengths(const Record* record, std::array<std::size_t, kFields>& lengths) {
+const unsigned char* readLengths(const Record* record, Lengths& lengths) {
   const auto* in = reinterpret_cast<const unsigned char*>(record + 1);
-  for (std::size_t& n : lengths) in = getLength(in, n);
-  return in;
+  return record->wide ? getLengths<std::uint64_t>(in, lengths)
+                      : getLengths<std::uint8_t>(in, lengths);
 }
 
 }  // namespace
 
 std::size_t Record::sizeFor(const MusicEntryView& music) {
-  return sizeof(Record) + lengthSize(music.Id.size()) + music.Id.size() +
-         lengthSize(music.Name.size()) + music.Name.size() + lengthSize(music.Artist.size()) +
-         music.Artist.size() + lengthSize(music.Source.size()) + music.Source.size() +
-         lengthSize(music.Type.size()) + music.Type.size();
+  std::size_t size = sizeof(Record) + lengthsSize(needsWide(music));
+  forEachField(music, [&size](std::string_view field) { size += field.size(); });
+  return size;
 }
 
 Record* Record::write(void* at, const MusicEntryView& music) {
   auto* record = new (at) Record;
+  record->wide = needsWide(music);
   auto* out = reinterpret_cast<unsigned char*>(record + 1);
-  out = putLength(out, music.Id.size());
-  out = putLength(out, music.Name.size());
-  out = putLength(out, music.Artist.size());
-  out = putLength(out, music.Source.size());
-  out = putLength(out, music.Type.size());
-  out = putBytes(out, music.Id);
-  out = putBytes(out, music.Name);
-  out = putBytes(out, music.Artist);
-  out = putBytes(out, music.Source);
-  putBytes(out, music.Type);
+  out = record->wide ? putLengths<std::uint64_t>(out, music) : putLengths<std::uint8_t>(out, music);
+  forEachField(music, [&out](std::string_view field) {
+    if (!field.empty()) std::memcpy(out, field.data(), field.size());
+    out += field.size();
+  });
   return record;
 }
 
 MusicEntryView Record::fields() const {
-  std::array<std::size_t, kFields> lengths;
+  Lengths lengths;
   const char* at = reinterpret_cast<const char*>(readLengths(this, lengths));
   auto field = [&at](std::size_t length) {
     const std::string_view bytes(at, length);
@@ -85,9 +94,9 @@ MusicEntryView Record::fields() const {
 
 std::size_t Record::size() const {
   // The lengths alone, as sizeFor counts them: no field is looked at.
-  std::array<std::size_t, kFields> lengths;
-  const unsigned char* bytes = readLengths(this, lengths);
-  std::size_t size = static_cast<std::size_t>(bytes - reinterpret_cast<const unsigned char*>(this));
+  std::size_t size = sizeof(Record) + lengthsSize(wide);
+  Lengths lengths;
+  readLengths(this, lengths);
   for (const std::size_t n : lengths) size += n;
   return size;
 }

@@ -10,16 +10,17 @@ namespace mlib {
 
 // An entry as the library stores it, in one range of bytes: this header, then
 // the lengths of the Id, Name, Artist, Source and Type, then their bytes in
-// that order. A length takes 7 bits a byte, low bits first, the top bit
-// saying that another byte follows: one byte for a field under 128 bytes.
-// Kept for memory: about 35 bytes an entry less than 8-byte lengths, no time
-// either way (jukebox_script_bench, "peak resident memory at 1,000,000 entries").
+// that order. A length takes one byte when every field is under 256 bytes,
+// as nearly all are, and eight bytes (`wide`) otherwise: about 35 bytes an
+// entry less than eight-byte lengths, and a record's lengths read without a
+// test per field (one table of bytes, one of words).
 //
 // A record is written once and its fields never change; only the header's
-// two members do.
+// `nextSameName` and `removed` do.
 struct Record {
   Record* nextSameName = nullptr;  // the next entry added with the same Name (see NameIndex)
   bool removed = false;            // the entry has left the list; its bytes stay readable
+  bool wide = false;               // the lengths take eight bytes each
   std::uint32_t block = 0;         // the block of the arena that holds it (Arena::release)
 
   // The bytes a record of `music` takes, this header included.

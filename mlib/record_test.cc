@@ -8,10 +8,10 @@
 namespace mlib {
 namespace {
 
-// Lengths on both sides of each step of the stored lengths (one byte below
-// 128, two below 16,384, three from there), in every field.
+// Lengths on both sides of the step from one-byte to eight-byte lengths, and
+// far past it, in every field.
 TEST(Record, KeepsItsFieldsAndKnowsItsSize) {
-  for (std::size_t length : {0, 1, 127, 128, 129, 16383, 16384, 70000}) {
+  for (std::size_t length : {0, 1, 127, 255, 256, 257, 70000}) {
     for (int field = 0; field < 5; ++field) {
       std::string text[5] = {"7", "song", "artist", "/music/song", "MP3"};
       text[field] = std::string(length, static_cast<char>('a' + field));

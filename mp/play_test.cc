@@ -49,7 +49,7 @@ class TimedOutput final : public console::Output {
  public:
   explicit TimedOutput(Clock& clock) : clock_(clock), start_(clock.now()) {}
 
-  void put(std::string_view bytes) override {
+  void deliver(std::string_view bytes) override {
     auto at = std::chrono::duration_cast<milliseconds>(clock_.now() - start_);
     writes.push_back({at.count(), std::string(bytes)});
   }
@@ -135,8 +135,10 @@ TEST(Play, StoppedWaitEndsTheRowOfDotsAndNothingFollows) {
 TEST(Play, StopsOnceTheOutputHasFailed) {
   class FailingOutput final : public console::Output {
    public:
-    void put(std::string_view) override { ++puts; }
-    bool failed() const override { return puts > 0; }
+    void deliver(std::string_view) override {
+      ++puts;
+      fail();
+    }
     int puts = 0;
   } out;
   FakeClock clock;

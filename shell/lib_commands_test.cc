@@ -36,7 +36,7 @@ TEST_F(LibCommands, AddNumbersEntriesFromOneAndNeverReusesANumber) {
   run("lib remove 0");
   run("lib add d x s MP3");
   EXPECT_EQ(ids(), (std::vector<std::string>{"2", "3", "4"}));
-  EXPECT_EQ(session.id, 4);
+  EXPECT_EQ(session.nextId.value(), 5);
   EXPECT_EQ(out.text(), "");
 }
 
@@ -49,7 +49,7 @@ TEST_F(LibCommands, RejectedLinesLeaveLibraryAndCounterAlone) {
       "lib remove 1",  "lib remove -1",     "lib remove 99999999999999999999"};
   for (const char* line : rejected) run(line);
   EXPECT_EQ(ids(), std::vector<std::string>{"1"});
-  EXPECT_EQ(session.id, 1);
+  EXPECT_EQ(session.nextId.value(), 2);
   run("lib add b x s MP3");
   EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2"}));
 }

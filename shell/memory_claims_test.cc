@@ -43,7 +43,7 @@ TEST(Memory, AVeryLongLineTakesAtMostThreeTimesItsLengthAndIsGivenBackAfter) {
 TEST(Memory, TheLongOutputLinesBufferIsGivenBackAfterTheLine) {
   class Discard final : public console::Output {
    public:
-    void put(std::string_view bytes) override { written += bytes.size(); }
+    void deliver(std::string_view bytes) override { written += bytes.size(); }
     std::size_t written = 0;
   } out;
   console::writeLine(out, "short");

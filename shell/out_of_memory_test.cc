@@ -61,7 +61,7 @@ class ReservedOutput final : public console::Output {
  public:
   explicit ReservedOutput(std::size_t room) { text.reserve(room); }
 
-  void put(std::string_view bytes) override {
+  void deliver(std::string_view bytes) override {
     if (text.size() + bytes.size() > text.capacity()) {
       overflowed = true;
       return;
@@ -136,7 +136,7 @@ class CheckedSource final : public CommandSource {
   }
 
   void expectSameAsReference() {
-    ASSERT_EQ(session_.id, reference_.id) << "the Id of the next entry";
+    ASSERT_EQ(session_.nextId.value(), reference_.id + 1) << "the Id of the next entry";
     // Every name once.
     std::vector<std::string> names;
     std::set<std::string_view> seen;
@@ -289,7 +289,7 @@ TEST(OutOfMemory, TheReaderDropsTheWholeOfALineItCannotHold) {
 // the session starts fails only what starting takes.
 class StartOutput final : public console::Output {
  public:
-  void put(std::string_view bytes) override {
+  void deliver(std::string_view bytes) override {
     text.append(bytes);
     if (bytes == expected::kPrompt) failing_allocator::failAllocation(0);
   }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
+#include "console/decimal_counter.h"
 #include "console/stream.h"
 #include "mlib/manager.h"
 #include "mp/clock.h"
@@ -15,7 +14,7 @@ struct Session {
   Session(console::Output& output, mp::Clock& playClock) : out(output), clock(playClock) {}
 
   mlib::MusicManager lib = mlib::NewMusicManager();
-  std::int64_t id = 0;  // the Id of the last entry added; only `lib add` raises it
+  console::DecimalCounter nextId{1};  // the Id of the next entry added; only `lib add` raises it
   console::Output& out;
   mp::Clock& clock;  // paces the plays
 };

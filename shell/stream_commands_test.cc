@@ -126,7 +126,7 @@ Outcome runSession(Buffering buffering) {
   mp::FakeClock clock;
   shell::Session session(out, clock);
   const int status = runStreamConsole(session, in);
-  return {status, session.id};
+  return {status, session.nextId.value() - 1};
 }
 
 std::string readFile(const fs::path& path) {

@@ -8,11 +8,12 @@ namespace shell {
 Tokens splitTokens(std::string_view line) {
   Tokens tokens;
   std::size_t count = 0;
-  const char* start = line.data();
+  // memchr is given a real pointer even for an empty line.
+  const char* start = line.empty() ? "" : line.data();
   const char* const end = start + line.size();
   for (;;) {
-    const auto* space = static_cast<const char*>(
-        start == end ? nullptr : std::memchr(start, ' ', static_cast<std::size_t>(end - start)));
+    const auto* space =
+        static_cast<const char*>(std::memchr(start, ' ', static_cast<std::size_t>(end - start)));
     const char* const stop = space == nullptr ? end : space;
     tokens.kept_[count++] = {start, static_cast<std::size_t>(stop - start)};
     if (space == nullptr) break;

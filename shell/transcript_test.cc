@@ -149,7 +149,7 @@ TEST(Transcript, MillionsOfLinesLoseNothing) {
   // Keeps the count of writes and the end of the text only.
   class Tally final : public console::Output {
    public:
-    void put(std::string_view bytes) override {
+    void deliver(std::string_view bytes) override {
       ++puts;
       tail.append(bytes);
       if (tail.size() > 4096) tail.erase(0, tail.size() - 256);
@@ -183,8 +183,8 @@ TEST(Transcript, ReadErrorEndsTheSessionWithStatusOne) {
 TEST(Transcript, FailedOutputStopsTheSessionAtOnce) {
   class FullOutput : public console::Output {
    public:
-    void put(std::string_view) override { ++puts; }
-    bool failed() const override { return true; }
+    FullOutput() { fail(); }
+    void deliver(std::string_view) override { ++puts; }
     int puts = 0;
   } out;
   console::StringInput in("lib list\nlib list\nq\n");

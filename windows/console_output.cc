@@ -7,17 +7,17 @@
 
 namespace windows {
 
-void ConsoleOutput::put(std::string_view bytes) {
+void ConsoleOutput::deliver(std::string_view bytes) {
   // In pieces, each cut where a UTF-8 character starts, so that a long
   // output takes little memory to convert.
   constexpr std::size_t kPiece = 4096;
-  while (!failed_ && !bytes.empty()) {
+  while (!failed() && !bytes.empty()) {
     std::size_t cut = 0;
     while (cut < bytes.size() && cut < kPiece) cut = console::nextCharacter(bytes, cut);
     try {
-      failed_ = !io_.write(toUtf16(bytes.substr(0, cut)));
+      if (!io_.write(toUtf16(bytes.substr(0, cut)))) fail();
     } catch (const std::bad_alloc&) {
-      failed_ = true;
+      fail();
     }
     bytes.remove_prefix(cut);
   }

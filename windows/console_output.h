@@ -13,12 +13,11 @@ namespace windows {
 class ConsoleOutput final : public console::Output {
  public:
   explicit ConsoleOutput(ConsoleIo& io) : io_(io) {}
-  void put(std::string_view bytes) override;
-  bool failed() const override { return failed_; }
 
  private:
+  void deliver(std::string_view bytes) override;
+
   ConsoleIo& io_;
-  bool failed_ = false;
 };
 
 }  // namespace windows

@@ -8,7 +8,7 @@ MusicManager NewMusicManager() { return MusicManager(); }
 
 std::optional<MusicEntryView> MusicManager::Get(std::int64_t index) const {
   if (index < 0 || index >= Len()) return std::nullopt;
-  return musics.at(static_cast<std::size_t>(index))->fields();
+  return musics.at(static_cast<std::size_t>(index)).record->fields();
 }
 
 std::optional<MusicEntry> MusicManager::Find(std::string_view name) {
@@ -26,8 +26,8 @@ std::optional<MusicEntryView> MusicManager::FindStored(std::string_view name) {
   const Record* found = names.first(name);
   if (found == nullptr && unindexed > 0) {
     // Every entry not indexed lies after every indexed one.
-    musics.forEach(musics.size() - unindexed, [&](const Record* record) {
-      if (found == nullptr && record->fields().Name == name) found = record;
+    musics.forEach(musics.size() - unindexed, [&](const Entry& entry) {
+      if (found == nullptr && entry.record->fields().Name == name) found = entry.record;
     });
   }
   if (found == nullptr) return std::nullopt;
@@ -40,8 +40,7 @@ void MusicManager::Add(const MusicEntryView& music) {
   const std::size_t size = Record::sizeFor(music);
   const Arena::Range range = records.allocate(size);
   Record* record = Record::write(range.at, music);
-  record->block = range.block;
-  musics.push_back(record);  // on failure the record's bytes are left unused
+  musics.push_back(entryOf(record, range.block, size));  // on failure the record's bytes are left unused
   ++unindexed;
   liveBytes += size;
 }
@@ -50,20 +49,24 @@ void MusicManager::Remove(std::int64_t index) {
   if (index < 0 || index >= Len()) return;
   const auto position = static_cast<std::size_t>(index);
   if (position >= musics.size() - unindexed) --unindexed;
-  Record* record = musics.erase(position);
-  record->removed = true;
-  const std::size_t size = record->size();
+  const Entry entry = musics.erase(position);
+  const std::size_t size = sizeOf(entry);
   liveBytes -= size;
-  // With no name indexed, nothing else points at the record: its bytes may
-  // go, and a block of removed records goes back without a compaction.
-  if (names.names() == 0) records.release(record->block, size);
+  if (names.names() == 0) {
+    // With no name indexed, nothing else points at the record: its bytes may
+    // go, and a block of removed records goes back without a compaction.
+    records.release(entry.block, size);
+  } else {
+    entry.record->removed = true;  // for the index, which drops it when it meets it
+  }
   compactIfSparse();
 }
 
 void MusicManager::indexNewEntries() {
   if (unindexed == 0) return;
   names.reserve(unindexed);
-  musics.forEach(musics.size() - unindexed, [this](Record* record) { names.insert(record); });
+  musics.forEach(musics.size() - unindexed,
+                 [this](const Entry& entry) { names.insert(entry.record); });
   unindexed = 0;
 }
 
@@ -71,7 +74,7 @@ void MusicManager::compactIfSparse() noexcept {
   if (musics.size() == 0) {
     // An empty library holds nothing, not even its last block of records.
     records = Arena();
-    musics = PositionList<Record*>();
+    musics = PositionList<Entry>();
     names.clear();
     unindexed = 0;
     return;
@@ -80,13 +83,11 @@ void MusicManager::compactIfSparse() noexcept {
   if (records.bytesHeld() <= 2 * liveBytes + kSlack) return;
   try {
     Arena fresh;
-    PositionList<Record*> moved;
-    musics.forEach(0, [&](const Record* record) {
-      const std::size_t size = record->size();
+    PositionList<Entry> moved;
+    musics.forEach(0, [&](const Entry& entry) {
+      const std::size_t size = sizeOf(entry);
       const Arena::Range range = fresh.allocate(size);
-      Record* copy = Record::write(range.at, record->fields());
-      copy->block = range.block;
-      moved.push_back(copy);
+      moved.push_back(entryOf(Record::write(range.at, entry.record->fields()), range.block, size));
     });
     // The index points into the old arena: it is rebuilt by the next Find.
     names.clear();

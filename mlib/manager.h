@@ -45,7 +45,7 @@ class MusicManager {
   // of position: O(n) in all. `visit` must not change the list.
   template <class Visit>
   void ForEach(Visit visit) const {
-    musics.forEach(0, [&visit](const Record* record) { visit(record->fields()); });
+    musics.forEach(0, [&visit](const Entry& entry) { visit(entry.record->fields()); });
   }
 
   // A copy of the entry at the lowest position whose Name equals `name` byte
@@ -69,6 +69,25 @@ class MusicManager {
   void Remove(std::int64_t index);
 
  private:
+  // An entry of the list: its record, and what removing the entry needs to
+  // know of the record, so that a removal reads nothing of it while no name
+  // is indexed (at random positions of a large library, the record is a
+  // cache miss: jukebox_script_bench, "lib remove at random").
+  struct Entry {
+    Record* record;
+    std::uint32_t block;  // the block of `records` that holds it
+    std::uint32_t size;   // its bytes, or kLarge when they do not fit: then ask the record
+  };
+  static constexpr std::uint32_t kLarge = UINT32_MAX;
+
+  // The entry of `record`, of `size` bytes, carved from `block`.
+  static Entry entryOf(Record* record, std::uint32_t block, std::size_t size) {
+    return {record, block, size < kLarge ? static_cast<std::uint32_t>(size) : kLarge};
+  }
+  static std::size_t sizeOf(const Entry& entry) {
+    return entry.size != kLarge ? entry.size : entry.record->size();
+  }
+
   // Moves the entries into a fresh arena once removed ones hold most of the
   // old one, and gives everything back once there are none. Leaves
   // everything as it is when memory runs out meanwhile.
@@ -79,7 +98,7 @@ class MusicManager {
 
   Arena records;  // every entry's record; a removed one until compaction, or, while no
                   // name is indexed, until its block has no record left
-  PositionList<Record*> musics;  // the entries, in order
+  PositionList<Entry> musics;    // the entries, in order
   NameIndex<> names;             // every entry's name but the last `unindexed` entries'
   std::size_t unindexed = 0;     // entries at the end of `musics` not yet in `names`
   std::size_t liveBytes = 0;     // the records' bytes of the entries in `musics`

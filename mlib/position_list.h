@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -9,24 +11,28 @@
 namespace mlib {
 
 // A list of values addressed by position (from 0), in which erasing at any
-// position is cheap: the values lie in order in blocks of at most kBlock,
-// and a Fenwick tree over the blocks' counts finds the block of a position.
-// Kept for memory: about 17 bytes an entry less than a Fenwick tree over a
-// tombstoned array, within 3 % of its time on every script
+// position is cheap: the values lie in order in blocks of room for kBlock,
+// each holding a run of them somewhere in its room, and a Fenwick tree over
+// the blocks' counts finds the block of a position. Erasing moves the
+// shorter side of the run, so that erasing at either end of a block moves
+// nothing. Kept for memory: about 17 bytes an entry less than a Fenwick tree
+// over a tombstoned array, within 3 % of its time on every script
 // (jukebox_script_bench, "and with every name indexed").
 //
 // Costs, in the number n of values: size O(1); push_back amortized O(1);
-// at O(log n); erase O(log n) amortized, plus moving the values after it
-// within one block; forEach O(log n) to its start, then O(1) a value.
+// at O(log n); erase O(log n) amortized, plus moving at most half a block's
+// values; forEach O(log n) to its start, then O(1) a value.
 //
-// Invariants: only the last block takes new values, and a new last block is
-// opened when it is full; every block has room for kBlock. The tree counts every
-// block but the last, whose count is its own size, so that a push_back
-// touches no tree node. There are never more than 4 * (n / kBlock) + 4
-// blocks: erase repacks the blocks when there would be more.
+// Invariants: only the last block takes new values, at the end of its run,
+// and a new last block is opened when its room is used up to the end. The
+// tree counts every block but the last, whose count is its own size, so that
+// a push_back touches no tree node. There are never more than
+// 2 * (n / kBlock) + 4 blocks: erase repacks the values into full blocks
+// when there would be more.
 template <class T>
 class PositionList {
-  static_assert(std::is_nothrow_copy_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+  static_assert(std::is_nothrow_copy_constructible_v<T> && std::is_nothrow_move_assignable_v<T> &&
+                std::is_trivially_copyable_v<T>);
 
  public:
   // 64: a removal at a random position of 1,000,000 entries moves a quarter
@@ -39,13 +45,14 @@ class PositionList {
   // The value at `index`. REQUIRES: index < size().
   const T& at(std::size_t index) const {
     const auto [block, offset] = locate(index);
-    return blocks_[block][offset];
+    return blocks_[block].run()[offset];
   }
 
   // Appends `value`. Throws std::bad_alloc, the list unchanged.
   void push_back(const T& value) {
-    if (blocks_.empty() || blocks_.back().size() == kBlock) openBlock();
-    blocks_.back().push_back(value);  // within the block's reserved room
+    if (blocks_.empty() || blocks_.back().end == kBlock) openBlock();
+    Block& last = blocks_.back();
+    last.values[last.end++] = value;
     ++size_;
   }
 
@@ -53,15 +60,23 @@ class PositionList {
   // by one position, in the same order. Never allocates. REQUIRES: index < size().
   T erase(std::size_t index) noexcept {
     const auto [block, offset] = locate(index);
-    std::vector<T>& values = blocks_[block];
-    T value = values[offset];
-    values.erase(values.begin() + static_cast<std::ptrdiff_t>(offset));
+    Block& b = blocks_[block];
+    T* const run = b.run();
+    const T value = run[offset];
+    const std::size_t after = b.size() - offset - 1;
+    if (offset < after) {
+      std::copy_backward(run, run + offset, run + offset + 1);
+      ++b.begin;
+    } else {
+      std::copy(run + offset + 1, run + offset + 1 + after, run + offset);
+      --b.end;
+    }
     if (block + 1 < blocks_.size()) {
       addToCount(block, static_cast<std::size_t>(-1));
       --counted_;
     }
     --size_;
-    if (blocks_.size() > 4 * (size_ / kBlock) + 4) repack();
+    if (blocks_.size() > 2 * (size_ / kBlock) + 4) repack();
     return value;
   }
 
@@ -71,12 +86,23 @@ class PositionList {
     if (first >= size_) return;
     auto [block, offset] = locate(first);
     for (; block < blocks_.size(); ++block, offset = 0) {
-      const std::vector<T>& values = blocks_[block];
-      for (; offset < values.size(); ++offset) visit(values[offset]);
+      const Block& b = blocks_[block];
+      for (const T* value = b.run() + offset; value != b.run() + b.size(); ++value) visit(*value);
     }
   }
 
  private:
+  // Room for kBlock values, of which those from `begin` to `end` are the
+  // block's, in order.
+  struct Block {
+    std::unique_ptr<T[]> values;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+
+    std::size_t size() const { return end - begin; }
+    T* run() const { return values.get() + begin; }
+  };
+
   // The block that holds position `index`, and the offset within it.
   std::pair<std::size_t, std::size_t> locate(std::size_t index) const {
     if (index >= counted_) return {blocks_.size() - 1, index - counted_};
@@ -113,8 +139,7 @@ class PositionList {
 
   // Starts a new last block; the old last block joins the tree.
   void openBlock() {
-    std::vector<T> block;
-    block.reserve(kBlock);
+    Block block{std::unique_ptr<T[]>(new T[kBlock])};
     // tree_[0] stands for no block; tree_ has a node per block but the last.
     tree_.push_back(blocks_.empty() ? 0 : nodeValue(blocks_.size() - 1));
     try {
@@ -126,23 +151,34 @@ class PositionList {
     if (blocks_.size() > 1) counted_ += blocks_[blocks_.size() - 2].size();
   }
 
-  // Merges neighbouring blocks while their values fit in one, so that any
-  // two neighbours then hold more than kBlock values together, and rebuilds
-  // the tree. Moves values only within the blocks' reserved room.
+  // Moves the values to the front of the blocks, in order, every block but
+  // the last full; drops the blocks left empty, and rebuilds the tree. Values
+  // only move towards the front, within the blocks' room.
   void repack() noexcept {
-    if (blocks_.empty()) return;
-    std::size_t kept = 0;
-    for (std::size_t b = 1; b < blocks_.size(); ++b) {
-      std::vector<T>& into = blocks_[kept];
-      std::vector<T>& from = blocks_[b];
-      if (into.size() + from.size() <= kBlock) {
-        into.insert(into.end(), from.begin(), from.end());
-      } else {
-        ++kept;
-        if (kept != b) std::swap(blocks_[kept], from);
+    std::size_t into = 0, at = 0;  // where the next value goes: block and offset
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      // The blocks before `b` are read; `into` is not past it, nor `at` past
+      // the read offset when it is `b` itself.
+      const T* const from = blocks_[b].values.get();
+      for (std::size_t i = blocks_[b].begin, end = blocks_[b].end; i < end;) {
+        const std::size_t n = std::min(end - i, kBlock - at);
+        std::copy(from + i, from + i + n, blocks_[into].values.get() + at);
+        i += n;
+        at += n;
+        if (at == kBlock) {
+          blocks_[into].begin = 0;
+          blocks_[into].end = kBlock;
+          ++into;
+          at = 0;
+        }
       }
     }
-    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(kept + 1), blocks_.end());
+    if (at > 0) {
+      blocks_[into].begin = 0;
+      blocks_[into].end = at;
+      ++into;
+    }
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(into), blocks_.end());
     tree_.resize(blocks_.size());  // smaller: no allocation
     counted_ = 0;
     for (std::size_t node = 1; node < tree_.size(); ++node) tree_[node] = 0;
@@ -154,7 +190,7 @@ class PositionList {
     }
   }
 
-  std::vector<std::vector<T>> blocks_;
+  std::vector<Block> blocks_;
   std::vector<std::size_t> tree_;  // tree_[k]: counts of the blocks before k, back over k's low bit
   std::size_t counted_ = 0;        // the values in every block but the last
   std::size_t size_ = 0;

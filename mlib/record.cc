@@ -1,12 +1,24 @@
 #include "mlib/record.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace mlib {
 
 namespace {
+
+static_assert(std::is_standard_layout_v<Record>);
+// The header's bytes before the lengths.
+constexpr std::size_t kHeader = offsetof(Record, stored);
+
+unsigned char* lengthsOf(Record* record) { return reinterpret_cast<unsigned char*>(record) + kHeader; }
+const unsigned char* lengthsOf(const Record* record) {
+  return reinterpret_cast<const unsigned char*>(record) + kHeader;
+}
 
 constexpr std::size_t kFields = 5;
 using Lengths = std::array<std::size_t, kFields>;
@@ -54,7 +66,7 @@ const unsigned char* getLengths(const unsigned char* in, Lengths& lengths) {
 
 // The stored lengths of `record`'s fields; returns where their bytes begin.
 const unsigned char* readLengths(const Record* record, Lengths& lengths) {
-  const auto* in = reinterpret_cast<const unsigned char*>(record + 1);
+  const unsigned char* in = lengthsOf(record);
   return record->wide ? getLengths<std::uint64_t>(in, lengths)
                       : getLengths<std::uint8_t>(in, lengths);
 }
@@ -62,15 +74,15 @@ const unsigned char* readLengths(const Record* record, Lengths& lengths) {
 }  // namespace
 
 std::size_t Record::sizeFor(const MusicEntryView& music) {
-  std::size_t size = sizeof(Record) + lengthsSize(needsWide(music));
+  std::size_t size = kHeader + lengthsSize(needsWide(music));
   forEachField(music, [&size](std::string_view field) { size += field.size(); });
-  return size;
+  return std::max(size, sizeof(Record));
 }
 
 Record* Record::write(void* at, const MusicEntryView& music) {
   auto* record = new (at) Record;
   record->wide = needsWide(music);
-  auto* out = reinterpret_cast<unsigned char*>(record + 1);
+  unsigned char* out = lengthsOf(record);
   out = record->wide ? putLengths<std::uint64_t>(out, music) : putLengths<std::uint8_t>(out, music);
   forEachField(music, [&out](std::string_view field) {
     if (!field.empty()) std::memcpy(out, field.data(), field.size());
@@ -94,11 +106,11 @@ MusicEntryView Record::fields() const {
 
 std::size_t Record::size() const {
   // The lengths alone, as sizeFor counts them: no field is looked at.
-  std::size_t size = sizeof(Record) + lengthsSize(wide);
+  std::size_t size = kHeader + lengthsSize(wide);
   Lengths lengths;
   readLengths(this, lengths);
   for (const std::size_t n : lengths) size += n;
-  return size;
+  return std::max(size, sizeof(Record));
 }
 
 }  // namespace mlib

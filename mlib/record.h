@@ -10,10 +10,10 @@ namespace mlib {
 
 // An entry as the library stores it, in one range of bytes: this header, then
 // the lengths of the Id, Name, Artist, Source and Type, then their bytes in
-// that order. A length takes one byte when every field is under 256 bytes,
-// as nearly all are, and eight bytes (`wide`) otherwise: about 35 bytes an
-// entry less than eight-byte lengths, and a record's lengths read without a
-// test per field (one table of bytes, one of words).
+// that order, from `stored` on (past the end of the struct). A length takes
+// one byte when every field is under 256 bytes, as nearly all are, and eight
+// bytes (`wide`) otherwise: about 35 bytes an entry less than eight-byte
+// lengths, and a record's lengths read without a test per field.
 //
 // A record is written once and its fields never change; only the header's
 // `nextSameName` and `removed` do.
@@ -21,7 +21,7 @@ struct Record {
   Record* nextSameName = nullptr;  // the next entry added with the same Name (see NameIndex)
   bool removed = false;            // the entry has left the list; its bytes stay readable
   bool wide = false;               // the lengths take eight bytes each
-  std::uint32_t block = 0;         // the block of the arena that holds it (Arena::release)
+  unsigned char stored[6];         // where the lengths begin, in the header's last word
 
   // The bytes a record of `music` takes, this header included.
   static std::size_t sizeFor(const MusicEntryView& music);

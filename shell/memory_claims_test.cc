@@ -83,9 +83,13 @@ TEST(Memory, TheLibraryGivesBackTheSpaceOfRemovedEntries) {
       lib.Remove(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(lib.Len())));
     lib.Find("none");
     const std::size_t kept = liveBytes() - before;
-    // About what a library of the live entries takes: compacted records,
-    // repacked positions, an index of the live names.
-    EXPECT_LE(kept, bytesOfLibraryWith(kKept) * 5 / 4) << "of " << full << " bytes with all";
+    // At most what the library promises: records compacted once removed ones
+    // fill half of them, with a slack of 1 MiB, repacked positions, an index
+    // of the live names; so at most twice what a library of the live entries
+    // takes anew, and the slack. (Where between once and twice depends on
+    // where the last compaction fell.)
+    EXPECT_LE(kept, 2 * bytesOfLibraryWith(kKept) + (std::size_t{1} << 20))
+        << "of " << full << " bytes with all";
     while (lib.Len() > 0) lib.Remove(lib.Len() / 2);
     lib.Find("none");
     EXPECT_LE(liveBytes() - before, 64u << 10) << "held with no entries";

@@ -87,7 +87,7 @@ void MusicManager::compactIfSparse() noexcept {
     musics.forEach(0, [&](const Entry& entry) {
       const std::size_t size = sizeOf(entry);
       const Arena::Range range = fresh.allocate(size);
-      moved.push_back(entryOf(Record::write(range.at, entry.record->fields()), range.block, size));
+      moved.push_back(entryOf(entry.record->copyTo(range.at), range.block, size));
     });
     // The index points into the old arena: it is rebuilt by the next Find.
     names.clear();

@@ -11,7 +11,7 @@ namespace mlib {
 
 namespace {
 
-static_assert(std::is_standard_layout_v<Record>);
+static_assert(std::is_standard_layout_v<Record> && std::is_trivially_copyable_v<Record>);
 // The header's bytes before the lengths.
 constexpr std::size_t kHeader = offsetof(Record, stored);
 
@@ -89,6 +89,14 @@ Record* Record::write(void* at, const MusicEntryView& music) {
     out += field.size();
   });
   return record;
+}
+
+Record* Record::copyTo(void* at) const {
+  std::memcpy(at, this, size());
+  auto* copy = static_cast<Record*>(at);
+  copy->nextSameName = nullptr;
+  copy->removed = false;
+  return copy;
 }
 
 MusicEntryView Record::fields() const {

@@ -30,6 +30,10 @@ struct Record {
   // aligned for a Record. `music` must not view the bytes at `at`.
   static Record* write(void* at, const MusicEntryView& music);
 
+  // Writes a copy of this record at `at`, which holds size() bytes aligned for
+  // a Record: the same fields, in no chain and not removed.
+  Record* copyTo(void* at) const;
+
   // The stored fields; they view this record's bytes.
   MusicEntryView fields() const;
 

@@ -17,8 +17,16 @@ std::string decimal(std::int64_t n) {
 // Against std::to_chars, step by step, from starts on both sides of each
 // carry that lengthens the text, up to the last count it may reach.
 TEST(DecimalCounter, ItsTextIsTheDecimalOfItsCountAtEveryStep) {
-  const std::int64_t starts[] = {0, 1, 8, 95, 990, 99'985, 999'999'990, 123'456'789'012,
-                                 999'999'999'999'999'990, INT64_MAX - 20};
+  const std::int64_t starts[] = {0,
+                                 1,
+                                 8,
+                                 95,
+                                 990,
+                                 99'985,
+                                 999'999'990,
+                                 123'456'789'012,
+                                 999'999'999'999'999'990,
+                                 INT64_MAX - 20};
   for (const std::int64_t start : starts) {
     DecimalCounter counter(start);
     for (std::int64_t n = start;; ++n) {

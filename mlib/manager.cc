@@ -40,7 +40,8 @@ void MusicManager::Add(const MusicEntryView& music) {
   const std::size_t size = Record::sizeFor(music);
   const Arena::Range range = records.allocate(size);
   Record* record = Record::write(range.at, music);
-  musics.push_back(entryOf(record, range.block, size));  // on failure the record's bytes are left unused
+  musics.push_back(
+      entryOf(record, range.block, size));  // on failure the record's bytes are left unused
   ++unindexed;
   liveBytes += size;
 }
@@ -59,7 +60,7 @@ void MusicManager::Remove(std::int64_t index) {
   } else {
     entry.record->removed = true;  // for the index, which drops it when it meets it
   }
-  compactIfSparse();
+  if (sparse()) compact();  // the test inline: it is made at every removal
 }
 
 void MusicManager::indexNewEntries() {
@@ -70,7 +71,7 @@ void MusicManager::indexNewEntries() {
   unindexed = 0;
 }
 
-void MusicManager::compactIfSparse() noexcept {
+void MusicManager::compact() noexcept {
   if (musics.size() == 0) {
     // An empty library holds nothing, not even its last block of records.
     records = Arena();
@@ -79,8 +80,6 @@ void MusicManager::compactIfSparse() noexcept {
     unindexed = 0;
     return;
   }
-  constexpr std::size_t kSlack = std::size_t{1} << 20;
-  if (records.bytesHeld() <= 2 * liveBytes + kSlack) return;
   try {
     Arena fresh;
     PositionList<Entry> moved;

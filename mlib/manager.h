@@ -88,20 +88,26 @@ class MusicManager {
     return entry.size != kLarge ? entry.size : entry.record->size();
   }
 
-  // Moves the entries into a fresh arena once removed ones hold most of the
-  // old one, and gives everything back once there are none. Leaves
-  // everything as it is when memory runs out meanwhile.
-  void compactIfSparse() noexcept;
+  // Whether removed entries hold most of the arena (beyond a slack of a
+  // block), or there are no entries left: then compact().
+  bool sparse() const {
+    constexpr std::size_t kSlack = std::size_t{1} << 20;
+    return musics.size() == 0 || records.bytesHeld() > 2 * liveBytes + kSlack;
+  }
+  // Moves the entries into a fresh arena, and gives everything back once
+  // there are none. Leaves everything as it is when memory runs out
+  // meanwhile.
+  void compact() noexcept;
   // Indexes the names of the entries added since the index was last brought
   // up to date. Throws std::bad_alloc, nothing indexed.
   void indexNewEntries();
 
-  Arena records;  // every entry's record; a removed one until compaction, or, while no
-                  // name is indexed, until its block has no record left
-  PositionList<Entry> musics;    // the entries, in order
-  NameIndex<> names;             // every entry's name but the last `unindexed` entries'
-  std::size_t unindexed = 0;     // entries at the end of `musics` not yet in `names`
-  std::size_t liveBytes = 0;     // the records' bytes of the entries in `musics`
+  Arena records;               // every entry's record; a removed one until compaction, or, while no
+                               // name is indexed, until its block has no record left
+  PositionList<Entry> musics;  // the entries, in order
+  NameIndex<> names;           // every entry's name but the last `unindexed` entries'
+  std::size_t unindexed = 0;   // entries at the end of `musics` not yet in `names`
+  std::size_t liveBytes = 0;   // the records' bytes of the entries in `musics`
 };
 
 // A new, empty library.

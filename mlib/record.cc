@@ -15,7 +15,9 @@ static_assert(std::is_standard_layout_v<Record> && std::is_trivially_copyable_v<
 // The header's bytes before the lengths.
 constexpr std::size_t kHeader = offsetof(Record, stored);
 
-unsigned char* lengthsOf(Record* record) { return reinterpret_cast<unsigned char*>(record) + kHeader; }
+unsigned char* lengthsOf(Record* record) {
+  return reinterpret_cast<unsigned char*>(record) + kHeader;
+}
 const unsigned char* lengthsOf(const Record* record) {
   return reinterpret_cast<const unsigned char*>(record) + kHeader;
 }

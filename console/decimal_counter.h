@@ -11,8 +11,9 @@ namespace console {
 // A count and its decimal text, kept side by side. Raising the count by one
 // changes the last digits of the text in place (one digit, but at a carry),
 // so that the text of a count that goes up by one at a time costs a few
-// instructions instead of a conversion: 73 instructions of an added line's Id
-// and 47 of a listed entry's position (bench/instructions.sh).
+// instructions instead of a conversion: 93 instructions of an added line's
+// Id and 17 of a listed entry's position against std::to_chars
+// (bench/instructions.sh).
 class DecimalCounter {
  public:
   // REQUIRES: start >= 0.

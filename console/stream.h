@@ -20,8 +20,10 @@ class Output {
 
   void put(std::string_view bytes) {
     if (bytes.size() < static_cast<std::size_t>(end_ - next_)) {
-      // The common case, a line that fits: no call but the copy's (28
-      // instructions of each prompt, bench/instructions.sh).
+      // The common case, a line that fits: no call but the copy's. With
+      // room(), commit() and failed() inline too, 25 instructions of an
+      // added line and 10 of a listed entry against virtual ones
+      // (bench/instructions.sh).
       std::memcpy(next_, bytes.data(), bytes.size());
       next_ += bytes.size();
       return;

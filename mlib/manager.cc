@@ -40,8 +40,8 @@ void MusicManager::Add(const MusicEntryView& music) {
   const std::size_t size = Record::sizeFor(music);
   const Arena::Range range = records.allocate(size);
   Record* record = Record::write(range.at, music);
-  musics.push_back(
-      entryOf(record, range.block, size));  // on failure the record's bytes are left unused
+  // On failure the record's bytes are left unused.
+  musics.push_back(entryOf(record, range.block, size));
   ++unindexed;
   liveBytes += size;
 }
@@ -60,7 +60,7 @@ void MusicManager::Remove(std::int64_t index) {
   } else {
     entry.record->removed = true;  // for the index, which drops it when it meets it
   }
-  if (sparse()) compact();  // the test inline: it is made at every removal
+  if (sparse()) compact();
 }
 
 void MusicManager::indexNewEntries() {

@@ -89,7 +89,8 @@ class MusicManager {
   }
 
   // Whether removed entries hold most of the arena (beyond a slack of a
-  // block), or there are no entries left: then compact().
+  // block), or there are no entries left: then compact(). Inline, since
+  // every removal asks (19 instructions of each, bench/instructions.sh).
   bool sparse() const {
     constexpr std::size_t kSlack = std::size_t{1} << 20;
     return musics.size() == 0 || records.bytesHeld() > 2 * liveBytes + kSlack;
@@ -102,8 +103,9 @@ class MusicManager {
   // up to date. Throws std::bad_alloc, nothing indexed.
   void indexNewEntries();
 
-  Arena records;               // every entry's record; a removed one until compaction, or, while no
-                               // name is indexed, until its block has no record left
+  // Every entry's record; a removed one until compaction, or, while no name
+  // is indexed, until its block has no record left.
+  Arena records;
   PositionList<Entry> musics;  // the entries, in order
   NameIndex<> names;           // every entry's name but the last `unindexed` entries'
   std::size_t unindexed = 0;   // entries at the end of `musics` not yet in `names`

@@ -38,7 +38,7 @@ TEST(DecimalCounter, ItsTextIsTheDecimalOfItsCountAtEveryStep) {
   }
 }
 
-TEST(DecimalCounter, CopiesCountOnByThemselves) {
+TEST(DecimalCounter, ACopyCountsOnByItself) {
   DecimalCounter counter(99);
   DecimalCounter next = counter;
   next.increment();

@@ -68,7 +68,7 @@ int main() {
   // that ends the session first lets the replies of the commands that ran
   // be written.
   console::catchEndingSignals();
-  console::FdInput in(0, &console::endRequested);
+  console::FdInput in(0, &console::endRequested, console::platformCalls(), console::endSignalFd());
   console::FdOutput out(1, console::isTerminal(1) ? console::FdOutput::Buffering::Immediate
                                                   : console::FdOutput::Buffering::Blocks);
   mp::SteadyClock clock;

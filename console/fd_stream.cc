@@ -63,6 +63,12 @@ void FdOutput::writeAll(std::string_view bytes) {
 
 std::ptrdiff_t FdInput::read(char* buffer, std::size_t capacity) {
   while (!stopping()) {
+    if (wakeFd_ >= 0 && calls_.wait != nullptr) {
+      const int ready = calls_.wait(fd_, wakeFd_);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) return -1;  // woken: to stop
+      // Otherwise there is input, or the read says what went wrong.
+    }
     const std::ptrdiff_t got = calls_.read(fd_, buffer, capacity);
     if (got < 0 && errno == EINTR) continue;
     return got < 0 ? -1 : static_cast<std::ptrdiff_t>(got);

@@ -12,11 +12,15 @@ namespace console {
 // Call once, before the first read or write.
 void useBinaryStdio();
 
-// The two system calls under FdOutput and FdInput, as POSIX has them: the
+// The system calls under FdOutput and FdInput, as POSIX has them: the
 // bytes moved, or -1 with errno set. Tests put their own in place.
 struct SystemCalls {
   std::ptrdiff_t (*write)(int fd, const char* bytes, std::size_t size);
   std::ptrdiff_t (*read)(int fd, char* buffer, std::size_t capacity);
+  // Waits until `fd` has input, is at its end or in error (1), or `wakeFd`
+  // is readable (0); -1 with errno set (EINTR when a signal came). Where
+  // the platform has none, nullptr.
+  int (*wait)(int fd, int wakeFd) = nullptr;
 };
 
 // The platform's own calls.
@@ -69,14 +73,17 @@ class FdOutput final : public Output {
 // Input from a file descriptor, read with one read call per block, made again
 // after an interruption by a signal (EINTR) unless `stopRequested` says to
 // stop: then, and when it says so before the call, read() returns a negative
-// value, as for an input that cannot be read.
+// value, as for an input that cannot be read. With a `wakeFd` (such as
+// endSignalFd()), each read first waits until the input has bytes or
+// `wakeFd` is readable, and then stops: so that a signal that comes after
+// `stopRequested` was asked and before the read would block still stops it.
 class FdInput final : public Input {
  public:
   using StopRequested = bool (*)() noexcept;
 
   explicit FdInput(int fd, StopRequested stopRequested = nullptr,
-                   const SystemCalls& calls = platformCalls())
-      : fd_(fd), stopRequested_(stopRequested), calls_(calls) {}
+                   const SystemCalls& calls = platformCalls(), int wakeFd = -1)
+      : fd_(fd), stopRequested_(stopRequested), calls_(calls), wakeFd_(wakeFd) {}
 
   std::ptrdiff_t read(char* buffer, std::size_t capacity) override;
 
@@ -86,6 +93,7 @@ class FdInput final : public Input {
   int fd_;
   StopRequested stopRequested_;
   const SystemCalls& calls_;
+  int wakeFd_;
 };
 
 }  // namespace console

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,11 +16,16 @@ std::ptrdiff_t systemWrite(int fd, const char* bytes, std::size_t size) {
 std::ptrdiff_t systemRead(int fd, char* buffer, std::size_t capacity) {
   return ::read(fd, buffer, std::min<std::size_t>(capacity, SSIZE_MAX));
 }
+int systemWait(int fd, int wakeFd) {
+  pollfd fds[] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  if (::poll(fds, 2, -1) < 0) return -1;
+  return fds[1].revents != 0 ? 0 : 1;
+}
 
 }  // namespace
 
 const SystemCalls& platformCalls() {
-  static constexpr SystemCalls calls{systemWrite, systemRead};
+  static constexpr SystemCalls calls{systemWrite, systemRead, systemWait};
   return calls;
 }
 

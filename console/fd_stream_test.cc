@@ -61,7 +61,22 @@ struct Fake {
   }
 };
 
-const SystemCalls kFake{Fake::write, Fake::read};
+// A wait that says, call by call, what `waits` holds: 1 input, 0 woken, or
+// EINTR; past its end, input.
+struct FakeWait {
+  static inline std::vector<int> waits;
+  static inline std::size_t calls;
+
+  static int wait(int, int) {
+    const int result = calls < waits.size() ? waits[calls] : 1;
+    ++calls;
+    if (result != EINTR) return result;
+    errno = EINTR;
+    return -1;
+  }
+};
+
+const SystemCalls kFake{Fake::write, Fake::read, FakeWait::wait};
 
 // The bytes of `sizes` puts, each of distinct bytes so that a lost, doubled
 // or reordered byte shows.
@@ -267,6 +282,33 @@ TEST(FdInput, AnInterruptedReadIsMadeAgainUnlessToStop) {
     FdInput in(0, c.stop, kFake);
     char buffer[8];
     EXPECT_EQ(in.read(buffer, sizeof buffer), c.got) << c.name;
+    EXPECT_EQ(Fake::reads, c.reads) << c.name;
+  }
+}
+
+TEST(FdInput, WithAWakeFdItWaitsFirstAndStopsWhenWoken) {
+  struct Case {
+    const char* name;
+    int wakeFd;
+    std::vector<int> waits;
+    std::ptrdiff_t got;
+    std::size_t waitCalls, reads;
+  } cases[] = {
+      {"no wake fd: no wait", -1, {0}, 3, 0, 1},
+      {"input", 7, {1}, 3, 1, 1},
+      {"woken before any input", 7, {0}, -1, 1, 0},
+      {"the wait interrupted, then input", 7, {EINTR, 1}, 3, 2, 1},
+      {"the wait interrupted, then woken", 7, {EINTR, 0}, -1, 2, 0},
+  };
+  for (const Case& c : cases) {
+    Fake::reset();
+    Fake::input = "a\nb";
+    FakeWait::waits = c.waits;
+    FakeWait::calls = 0;
+    FdInput in(0, neverStop, kFake, c.wakeFd);
+    char buffer[8];
+    EXPECT_EQ(in.read(buffer, sizeof buffer), c.got) << c.name;
+    EXPECT_EQ(FakeWait::calls, c.waitCalls) << c.name;
     EXPECT_EQ(Fake::reads, c.reads) << c.name;
   }
 }

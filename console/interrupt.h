@@ -36,6 +36,12 @@ void catchEndingSignals();
 // Whether an ending signal is recorded. Async-signal-safe.
 bool endRequested() noexcept;
 
+// A file descriptor that is readable once an ending signal is recorded, for
+// a wait for input to wait on too (FdInput's wakeFd): a signal that comes
+// just before such a wait still ends it. -1 before catchEndingSignals(), on
+// Windows, and when the system had none to give.
+int endSignalFd();
+
 // When an ending signal is recorded, ends the program as that signal ends
 // it: its default action restored, the signal raised (on Windows, the exit
 // status of a program ended by Ctrl-C). Returns otherwise.

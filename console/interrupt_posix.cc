@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -11,10 +14,33 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 volatile std::sig_atomic_t ending = 0;
+// Once ending signals are caught: a pipe, to which each one writes a byte.
+int endPipe[2] = {-1, -1};
+
+// Opens endPipe above the standard descriptors: with standard input closed,
+// the pipe must not take its number. Leaves it at -1 when it cannot.
+void openEndPipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  for (int i = 0; i < 2; ++i) {
+    endPipe[i] = fds[i] > 2 ? fds[i] : fcntl(fds[i], F_DUPFD_CLOEXEC, 3);
+    if (endPipe[i] != fds[i]) close(fds[i]);
+  }
+  if (endPipe[0] >= 0 && endPipe[1] >= 0) return;
+  for (int& fd : endPipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
 
 void recordInterrupt(int) { interrupted = 1; }
 void recordEnding(int signal) {
   if (ending == 0) ending = signal;
+  if (endPipe[1] >= 0) {
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t n = ::write(endPipe[1], "", 1);  // full: a byte is there
+    errno = saved;
+  }
 }
 }  // namespace
 
@@ -35,6 +61,7 @@ bool takeInterrupt() noexcept {
 void* interruptEvent() { return nullptr; }
 
 void catchEndingSignals() {
+  if (endPipe[0] < 0) openEndPipe();
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction was {};
     if (sigaction(signal, nullptr, &was) != 0 || was.sa_handler == SIG_IGN) continue;
@@ -47,6 +74,8 @@ void catchEndingSignals() {
 }
 
 bool endRequested() noexcept { return ending != 0; }
+
+int endSignalFd() { return endPipe[0]; }
 
 void endAsSignalled() {
   const int signal = ending;

@@ -23,9 +23,10 @@ void* interruptEvent();
 // The signals that end a piped session (SIGINT, SIGTERM, SIGHUP), taken so
 // that the output held can be written first. Afterwards each of them, unless
 // it was ignored when the program started, only records that it came (the
-// first one is kept) and cuts short a system call under way (EINTR: a read
-// then asks endRequested(), a write and a play's wait are made again); the
-// next of the same kind takes its default action again. The session asks
+// first one is kept), makes endSignalFd() readable and cuts short a system
+// call under way (EINTR: a read then asks endRequested(), a write and a
+// play's wait are made again); the next of the same kind takes its default
+// action again. The session asks
 // endRequested() between commands, writes what it holds and then calls
 // endAsSignalled(). On Windows, Ctrl-C and Ctrl-Break are recorded so, on
 // the thread the system calls them on, which waits up to two seconds for

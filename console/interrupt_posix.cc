@@ -21,10 +21,11 @@ int endPipe[2] = {-1, -1};
 // the pipe must not take its number. Leaves it at -1 when it cannot.
 void openEndPipe() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (pipe(fds) != 0) return;
   for (int i = 0; i < 2; ++i) {
-    endPipe[i] = fds[i] > 2 ? fds[i] : fcntl(fds[i], F_DUPFD_CLOEXEC, 3);
-    if (endPipe[i] != fds[i]) close(fds[i]);
+    endPipe[i] = fcntl(fds[i], F_DUPFD_CLOEXEC, 3);
+    close(fds[i]);
+    if (endPipe[i] >= 0) fcntl(endPipe[i], F_SETFL, fcntl(endPipe[i], F_GETFL) | O_NONBLOCK);
   }
   if (endPipe[0] >= 0 && endPipe[1] >= 0) return;
   for (int& fd : endPipe) {

@@ -26,9 +26,11 @@ namespace mlib {
 // Invariants: only the last block takes new values, at the end of its run,
 // and a new last block is opened when its room is used up to the end. The
 // tree counts every block but the last, whose count is its own size, so that
-// a push_back touches no tree node. There are never more than
-// 2 * (n / kBlock) + 4 blocks: erase repacks the values into full blocks
-// when there would be more.
+// a push_back touches no tree node. After an erase there are never more than
+// 2 * (n / kBlock) + 4 blocks: it repacks the values into full blocks when
+// there would be more. A push_back may open one block past that (the last
+// block's room can be used up to its end with few values left in it), and
+// only one: the next block opens once kBlock more values came.
 template <class T>
 class PositionList {
   static_assert(std::is_nothrow_copy_constructible_v<T> && std::is_nothrow_move_assignable_v<T> &&
@@ -162,7 +164,8 @@ class PositionList {
       const T* const from = blocks_[b].values.get();
       for (std::size_t i = blocks_[b].begin, end = blocks_[b].end; i < end;) {
         const std::size_t n = std::min(end - i, kBlock - at);
-        std::copy(from + i, from + i + n, blocks_[into].values.get() + at);
+        T* const to = blocks_[into].values.get() + at;
+        if (to != from + i) std::copy(from + i, from + i + n, to);  // towards the front
         i += n;
         at += n;
         if (at == kBlock) {

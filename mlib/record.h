@@ -19,7 +19,7 @@ namespace mlib {
 // `nextSameName` and `removed` do.
 struct Record {
   Record* nextSameName = nullptr;  // the next entry added with the same Name (see NameIndex)
-  bool removed = false;            // the entry left the list while its name was indexed
+  bool removed = false;            // the entry left the list while names were indexed
   bool wide = false;               // the lengths take eight bytes each
   unsigned char stored[6];         // where the lengths begin, in the header's last word
 

@@ -66,6 +66,9 @@ class PositionList {
     T* const run = b.run();
     const T value = run[offset];
     const std::size_t after = b.size() - offset - 1;
+    // The shorter side moves: a removal at the front moves nothing (611
+    // instructions instead of 692, 1.05 to 1.10 of the time moving the tail
+    // always, jukebox_script_bench --against, "lib remove 0").
     if (offset < after) {
       std::copy_backward(run, run + offset, run + offset + 1);
       ++b.begin;

@@ -42,8 +42,12 @@ bool needsWide(const MusicEntryView& music) {
   return all > 0xFF;
 }
 
-// The bytes of the stored lengths.
-std::size_t lengthsSize(bool wide) { return kFields * (wide ? sizeof(std::uint64_t) : 1); }
+// The bytes of a record whose fields take `fieldBytes` together: the header,
+// the lengths, the fields, and never less than the struct.
+std::size_t recordSize(bool wide, std::size_t fieldBytes) {
+  const std::size_t lengths = kFields * (wide ? sizeof(std::uint64_t) : 1);
+  return std::max(kHeader + lengths + fieldBytes, sizeof(Record));
+}
 
 template <class Length>
 unsigned char* putLengths(unsigned char* out, const MusicEntryView& music) {
@@ -76,9 +80,9 @@ const unsigned char* readLengths(const Record* record, Lengths& lengths) {
 }  // namespace
 
 std::size_t Record::sizeFor(const MusicEntryView& music) {
-  std::size_t size = kHeader + lengthsSize(needsWide(music));
-  forEachField(music, [&size](std::string_view field) { size += field.size(); });
-  return std::max(size, sizeof(Record));
+  std::size_t fieldBytes = 0;
+  forEachField(music, [&fieldBytes](std::string_view field) { fieldBytes += field.size(); });
+  return recordSize(needsWide(music), fieldBytes);
 }
 
 Record* Record::write(void* at, const MusicEntryView& music) {
@@ -116,11 +120,11 @@ MusicEntryView Record::fields() const {
 
 std::size_t Record::size() const {
   // The lengths alone, as sizeFor counts them: no field is looked at.
-  std::size_t size = kHeader + lengthsSize(wide);
   Lengths lengths;
   readLengths(this, lengths);
-  for (const std::size_t n : lengths) size += n;
-  return std::max(size, sizeof(Record));
+  std::size_t fieldBytes = 0;
+  for (const std::size_t n : lengths) fieldBytes += n;
+  return recordSize(wide, fieldBytes);
 }
 
 }  // namespace mlib

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -15,7 +16,11 @@ namespace mlib {
 // each holding a run of them somewhere in its room, and a Fenwick tree over
 // the blocks' counts finds the block of a position. Erasing moves the
 // shorter side of the run, so that erasing at either end of a block moves
-// nothing. Kept for memory: about 17 bytes an entry less than a Fenwick tree
+// nothing. A block's run (its begin and end, a byte each) lies apart from
+// its room, in an array of its own that stays in cache: at random positions
+// of 1,000,000 entries that made removals 5 to 7 % faster than with the run
+// beside the room's address (jukebox_script_bench --against, "at random").
+// Kept for memory: about 17 bytes an entry less than a Fenwick tree
 // over a tombstoned array, within 3 % of its time on every script
 // (jukebox_script_bench, "and with every name indexed").
 //
@@ -41,20 +46,21 @@ class PositionList {
   // as much memory as with 512, 15 first-level cache misses instead of 35
   // (bench/instructions.sh, JUKEBOX_RANDOM=1).
   static constexpr std::size_t kBlock = 64;
+  static_assert(kBlock <= UCHAR_MAX, "a run's bounds are bytes");
 
   std::size_t size() const { return size_; }
 
   // The value at `index`. REQUIRES: index < size().
   const T& at(std::size_t index) const {
     const auto [block, offset] = locate(index);
-    return blocks_[block].run()[offset];
+    return values_[block][runs_[block].begin + offset];
   }
 
   // Appends `value`. Throws std::bad_alloc, the list unchanged.
   void push_back(const T& value) {
-    if (blocks_.empty() || blocks_.back().end == kBlock) openBlock();
-    Block& last = blocks_.back();
-    last.values[last.end++] = value;
+    if (runs_.empty() || runs_.back().end == kBlock) openBlock();
+    Run& last = runs_.back();
+    values_.back()[last.end++] = value;
     ++size_;
   }
 
@@ -62,8 +68,8 @@ class PositionList {
   // by one position, in the same order. Never allocates. REQUIRES: index < size().
   T erase(std::size_t index) noexcept {
     const auto [block, offset] = locate(index);
-    Block& b = blocks_[block];
-    T* const run = b.run();
+    Run& b = runs_[block];
+    T* const run = values_[block].get() + b.begin;
     const T value = run[offset];
     const std::size_t after = b.size() - offset - 1;
     // The shorter side moves: a removal at the front moves nothing (611
@@ -76,12 +82,12 @@ class PositionList {
       std::copy(run + offset + 1, run + offset + 1 + after, run + offset);
       --b.end;
     }
-    if (block + 1 < blocks_.size()) {
+    if (block + 1 < runs_.size()) {
       addToCount(block, static_cast<std::size_t>(-1));
       --counted_;
     }
     --size_;
-    if (blocks_.size() > 2 * (size_ / kBlock) + 4) repack();
+    if (runs_.size() > 2 * (size_ / kBlock) + 4) repack();
     return value;
   }
 
@@ -90,27 +96,27 @@ class PositionList {
   void forEach(std::size_t first, Visit visit) const {
     if (first >= size_) return;
     auto [block, offset] = locate(first);
-    for (; block < blocks_.size(); ++block, offset = 0) {
-      const Block& b = blocks_[block];
-      for (const T* value = b.run() + offset; value != b.run() + b.size(); ++value) visit(*value);
+    for (; block < runs_.size(); ++block, offset = 0) {
+      const T* const room = values_[block].get();
+      const T* const end = room + runs_[block].end;
+      for (const T* value = room + runs_[block].begin + offset; value != end; ++value)
+        visit(*value);
     }
   }
 
  private:
-  // Room for kBlock values, of which those from `begin` to `end` are the
+  // Of a block's room for kBlock values, those from `begin` to `end` are the
   // block's, in order.
-  struct Block {
-    std::unique_ptr<T[]> values;
-    std::size_t begin = 0;
-    std::size_t end = 0;
+  struct Run {
+    unsigned char begin = 0;
+    unsigned char end = 0;
 
-    std::size_t size() const { return end - begin; }
-    T* run() const { return values.get() + begin; }
+    std::size_t size() const { return static_cast<std::size_t>(end - begin); }
   };
 
   // The block that holds position `index`, and the offset within it.
   std::pair<std::size_t, std::size_t> locate(std::size_t index) const {
-    if (index >= counted_) return {blocks_.size() - 1, index - counted_};
+    if (index >= counted_) return {runs_.size() - 1, index - counted_};
     // Descends the tree: `node` ends as the number of blocks wholly before
     // the position.
     std::size_t node = 0;
@@ -136,7 +142,7 @@ class PositionList {
   // blocks it covers, from the node's own block back over its lowest set bit.
   std::size_t nodeValue(std::size_t block) const noexcept {
     const std::size_t node = block + 1;
-    std::size_t value = blocks_[block].size();
+    std::size_t value = runs_[block].size();
     const std::size_t end = node - (lowBit(node));
     for (std::size_t child = node - 1; child > end; child -= lowBit(child)) value += tree_[child];
     return value;
@@ -144,16 +150,16 @@ class PositionList {
 
   // Starts a new last block; the old last block joins the tree.
   void openBlock() {
-    Block block{std::unique_ptr<T[]>(new T[kBlock])};
+    std::unique_ptr<T[]> values(new T[kBlock]);
+    if (values_.size() == values_.capacity())
+      values_.reserve(std::max<std::size_t>(16, 2 * values_.size()));
+    if (runs_.size() == runs_.capacity()) runs_.reserve(values_.capacity());
     // tree_[0] stands for no block; tree_ has a node per block but the last.
-    tree_.push_back(blocks_.empty() ? 0 : nodeValue(blocks_.size() - 1));
-    try {
-      blocks_.push_back(std::move(block));
-    } catch (...) {
-      tree_.pop_back();
-      throw;
-    }
-    if (blocks_.size() > 1) counted_ += blocks_[blocks_.size() - 2].size();
+    tree_.push_back(runs_.empty() ? 0 : nodeValue(runs_.size() - 1));
+    // With the room reserved, neither push can fail.
+    values_.push_back(std::move(values));
+    runs_.push_back(Run{});
+    if (runs_.size() > 1) counted_ += runs_[runs_.size() - 2].size();
   }
 
   // Moves the values to the front of the blocks, in order, every block but
@@ -161,42 +167,42 @@ class PositionList {
   // only move towards the front, within the blocks' room.
   void repack() noexcept {
     std::size_t into = 0, at = 0;  // where the next value goes: block and offset
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    for (std::size_t b = 0; b < runs_.size(); ++b) {
       // The blocks before `b` are read; `into` is not past it, nor `at` past
       // the read offset when it is `b` itself.
-      const T* const from = blocks_[b].values.get();
-      for (std::size_t i = blocks_[b].begin, end = blocks_[b].end; i < end;) {
+      const T* const from = values_[b].get();
+      for (std::size_t i = runs_[b].begin, end = runs_[b].end; i < end;) {
         const std::size_t n = std::min(end - i, kBlock - at);
-        T* const to = blocks_[into].values.get() + at;
+        T* const to = values_[into].get() + at;
         if (to != from + i) std::copy(from + i, from + i + n, to);  // towards the front
         i += n;
         at += n;
         if (at == kBlock) {
-          blocks_[into].begin = 0;
-          blocks_[into].end = kBlock;
+          runs_[into] = {0, static_cast<unsigned char>(kBlock)};
           ++into;
           at = 0;
         }
       }
     }
     if (at > 0) {
-      blocks_[into].begin = 0;
-      blocks_[into].end = at;
+      runs_[into] = {0, static_cast<unsigned char>(at)};
       ++into;
     }
-    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(into), blocks_.end());
-    tree_.resize(blocks_.size());  // smaller: no allocation
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(into), values_.end());
+    runs_.resize(into);
+    tree_.resize(runs_.size());  // smaller: no allocation
     counted_ = 0;
     for (std::size_t node = 1; node < tree_.size(); ++node) tree_[node] = 0;
     for (std::size_t node = 1; node < tree_.size(); ++node) {
-      tree_[node] += blocks_[node - 1].size();
-      counted_ += blocks_[node - 1].size();
+      tree_[node] += runs_[node - 1].size();
+      counted_ += runs_[node - 1].size();
       const std::size_t parent = node + (lowBit(node));
       if (parent < tree_.size()) tree_[parent] += tree_[node];
     }
   }
 
-  std::vector<Block> blocks_;
+  std::vector<std::unique_ptr<T[]>> values_;  // each block's room
+  std::vector<Run> runs_;                     // each block's run in its room
   std::vector<std::size_t> tree_;  // tree_[k]: counts of the blocks before k, back over k's low bit
   std::size_t counted_ = 0;        // the values in every block but the last
   std::size_t size_ = 0;

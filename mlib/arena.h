@@ -11,9 +11,9 @@ namespace mlib {
 // one allocation per block instead of one each, and no bytes of bookkeeping
 // apiece. The blocks grow with the arena, from 4 KiB to 1 MiB (each as big
 // as all before it), so that a small arena is small. A range stays where it
-// is until it is given back (release) or the arena is destroyed; a block's
-// memory goes back to the system once it takes no new ranges and all its
-// ranges have been given back.
+// is until it is given back (release), a slide moves it (Slide) or the arena
+// is destroyed; a block's memory goes back to the system once it takes no
+// new ranges and all its ranges have been given back.
 //
 // Moving an arena keeps its ranges where they are; it cannot be copied.
 class Arena {
@@ -52,6 +52,52 @@ class Arena {
 
   // The bytes of all blocks held, used or not.
   std::size_t bytesHeld() const { return held_; }
+  // The blocks held, the one being carved included. O(blocks).
+  std::size_t blocksHeld() const;
+
+  // Compaction in place: the ranges kept slide towards the front of the
+  // arena, in the order allocate() gave them out, and the blocks left with
+  // none go back to the system. Needs no memory, so it cannot fail.
+  //
+  //   Arena::Slide slide(arena);
+  //   for each range kept, in the order of allocation: range = slide.move(range, size);
+  //   slide.finish();
+  //   for each range kept: range.block = slide.renumbered(range.block);
+  //
+  // Ranges not passed to move() are dropped. While the slide lasts, the
+  // arena is used through it alone; once it is destroyed (finished, if
+  // finish() was not called), the arena carves on after the last range it
+  // moved.
+  class Slide {
+   public:
+    explicit Slide(Arena& arena) noexcept : arena_(arena) {}
+    Slide(const Slide&) = delete;
+    Slide& operator=(const Slide&) = delete;
+    ~Slide();
+
+    // Moves the kept range at `range`, of `size` bytes (as allocate() was
+    // asked), to the lowest place free before it, its bytes as memmove moves
+    // them, and returns where it is now. REQUIRES: each range kept, once, in
+    // the order allocate() gave them out; finish() not yet called.
+    Range move(Range range, std::size_t size) noexcept;
+    // Gives back the blocks that hold no range kept.
+    void finish() noexcept;
+    // The number that a kept range's block has once the slide is over, for
+    // the `block` that move() returned. REQUIRES: finish() was called.
+    std::uint32_t renumbered(std::uint32_t block) const noexcept {
+      return arena_.blocks_[block].number;
+    }
+
+   private:
+    // The next block after `block_` that takes slid ranges (kNoBlock: the first).
+    std::uint32_t nextShared(std::uint32_t block) const noexcept;
+
+    static constexpr std::uint32_t kNoBlock = UINT32_MAX;
+    Arena& arena_;
+    std::uint32_t block_ = kNoBlock;  // the block being filled
+    std::size_t filled_ = 0;          // its bytes filled
+    bool finished_ = false;
+  };
 
  private:
   static constexpr std::size_t kFirstBlockSize = std::size_t{4} << 10;
@@ -61,8 +107,11 @@ class Arena {
   struct Block {
     std::unique_ptr<std::byte[]> bytes;  // none once given back to the system
     std::size_t size;
-    std::size_t given;     // the bytes handed out, once the block takes no more (else kOpen)
-    std::size_t released;  // the bytes given back
+    std::size_t given;         // the bytes handed out, once the block takes no more (else kOpen)
+    std::size_t released;      // the bytes given back
+    bool own = false;          // it was made for one range, which a slide leaves where it is
+    bool kept = false;         // during a slide: it holds a range kept
+    std::uint32_t number = 0;  // during a slide, once finished: its number after it
   };
 
   static std::size_t aligned(std::size_t size) {
@@ -74,7 +123,7 @@ class Arena {
   Range allocateInNewBlock(std::size_t size);
   // A new block of `size` bytes of which `given` are handed out (kOpen: it
   // is to be carved). Throws std::bad_alloc, the arena unchanged.
-  std::byte* addBlock(std::size_t size, std::size_t given);
+  std::byte* addBlock(std::size_t size, std::size_t given, bool own);
   // Gives a block's memory back once all it handed out is given back.
   void freeIfDone(Block& block) noexcept;
 

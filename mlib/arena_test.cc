@@ -57,5 +57,93 @@ TEST(Arena, KeepsEveryRangeAndGivesBackTheBlocksWhoseRangesAllWent) {
   }
 }
 
+// Rounds of allocations, then a slide that keeps a random part of the
+// ranges, against a plain list of the ranges in the order of allocation: the
+// kept ones keep their bytes and that order, the arena holds little more
+// than them, and the numbers the slide gives serve to release them after.
+TEST(Arena, SlidesTheKeptRangesDownInTheirOrder) {
+  struct Live {
+    Arena::Range range;
+    std::size_t size;
+    unsigned char fill;
+  };
+  auto holds = [](const Live& l) {
+    const auto* bytes = static_cast<const unsigned char*>(l.range.at);
+    for (std::size_t i = 0; i < l.size; ++i) {
+      if (bytes[i] != l.fill) return false;
+    }
+    return true;
+  };
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    Arena arena;
+    std::vector<Live> live;  // in the order of allocation
+    unsigned char fill = 0;
+    for (int round = 0; round < 40; ++round) {
+      const int adds = 1 + static_cast<int>(random() % 20000);
+      for (int i = 0; i < adds; ++i) {
+        // Now and then a range of a block of its own, which stays where it is.
+        const std::size_t size = random() % 1000 == 0 ? 300000 : 1 + random() % 120;
+        const Arena::Range range = arena.allocate(size);
+        std::memset(range.at, ++fill, size);
+        live.push_back({range, size, fill});
+      }
+      // Some ranges are given back before the slide, as removals without an index do.
+      for (std::size_t i = 0; i < live.size(); ++i) {
+        if (random() % 8 != 0) continue;
+        arena.release(live[i].range.block, live[i].size);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      const unsigned keepOneIn = 1 + random() % 4;
+      std::vector<Live> kept;
+      {
+        Arena::Slide slide(arena);
+        for (const Live& l : live) {
+          if (random() % keepOneIn != 0) continue;
+          ASSERT_TRUE(holds(l));
+          Live moved = l;
+          moved.range = slide.move(l.range, l.size);
+          // Never past where it was, in the order of the blocks.
+          ASSERT_TRUE(moved.range.block < l.range.block ||
+                      (moved.range.block == l.range.block && moved.range.at <= l.range.at));
+          ASSERT_EQ(reinterpret_cast<std::uintptr_t>(moved.range.at) % Arena::kAlignment, 0u);
+          kept.push_back(moved);
+        }
+        slide.finish();
+        for (Live& l : kept) l.range.block = slide.renumbered(l.range.block);
+      }
+      std::size_t keptBytes = 0, largest = 0;
+      for (const Live& l : kept) {
+        ASSERT_TRUE(holds(l)) << "round " << round;
+        keptBytes += l.size;
+        largest = std::max(largest, l.size);
+      }
+      // The kept ranges, their alignment, and the room left at the ends of
+      // the blocks they filled (of 1 MiB at the most, or one big range).
+      EXPECT_LE(arena.bytesHeld(), 2 * keptBytes + (std::size_t{2} << 20) + largest)
+          << "round " << round;
+      live = kept;
+    }
+    // A last slide keeps every other range; then every range goes back,
+    // through the numbers of that slide, and so does every block but the one
+    // being carved.
+    std::vector<Live> last;
+    {
+      Arena::Slide slide(arena);
+      for (std::size_t i = 0; i < live.size(); i += 2) {
+        last.push_back(live[i]);
+        last.back().range = slide.move(live[i].range, live[i].size);
+      }
+      slide.finish();
+      for (Live& l : last) l.range.block = slide.renumbered(l.range.block);
+    }
+    for (const Live& l : last) {
+      ASSERT_TRUE(holds(l));
+      arena.release(l.range.block, l.size);
+    }
+    EXPECT_EQ(arena.blocksHeld(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace mlib

@@ -80,22 +80,23 @@ void MusicManager::compact() noexcept {
     unindexed = 0;
     return;
   }
-  try {
-    Arena fresh;
-    PositionList<Entry> moved;
-    musics.forEach(0, [&](const Entry& entry) {
-      const std::size_t size = sizeOf(entry);
-      const Arena::Range range = fresh.allocate(size);
-      moved.push_back(entryOf(entry.record->copyTo(range.at), range.block, size));
+  // The records slide down in place, in the order of their positions, which
+  // is the order they were carved in: no memory is needed, and none is touched
+  // anew.
+  {
+    Arena::Slide slide(records);
+    musics.forEach(0, [&slide](Entry& entry) {
+      const Arena::Range to = slide.move({entry.record, entry.block}, sizeOf(entry));
+      entry.record = static_cast<Record*>(to.at);
+      entry.record->unlink();
+      entry.block = to.block;
     });
-    // The index points into the old arena: it is rebuilt by the next Find.
-    names.clear();
-    unindexed = moved.size();
-    records = std::move(fresh);
-    musics = std::move(moved);
-  } catch (const std::bad_alloc&) {
-    // Left sparse; a later removal tries again.
+    slide.finish();
+    musics.forEach(0, [&slide](Entry& entry) { entry.block = slide.renumbered(entry.block); });
   }
+  // The index pointed at the records where they were: it is rebuilt by the next Find.
+  names.clear();
+  unindexed = musics.size();
 }
 
 }  // namespace mlib

@@ -95,9 +95,9 @@ class MusicManager {
     constexpr std::size_t kSlack = std::size_t{1} << 20;
     return musics.size() == 0 || records.bytesHeld() > 2 * liveBytes + kSlack;
   }
-  // Moves the entries into a fresh arena, and gives everything back once
-  // there are none. Leaves everything as it is when memory runs out
-  // meanwhile.
+  // Slides the entries' records down in their arena, giving back the blocks
+  // left empty (everything, once there are no entries), and clears the index
+  // of names. Needs no memory.
   void compact() noexcept;
   // Indexes the names of the entries added since the index was last brought
   // up to date. Throws std::bad_alloc, nothing indexed.

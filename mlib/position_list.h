@@ -91,17 +91,15 @@ class PositionList {
     return value;
   }
 
-  // Calls visit(value) for each value from position `first` to the end, in order.
+  // Calls visit(value) for each value from position `first` to the end, in
+  // order; the non-const form lets `visit` change them.
   template <class Visit>
   void forEach(std::size_t first, Visit visit) const {
-    if (first >= size_) return;
-    auto [block, offset] = locate(first);
-    for (; block < runs_.size(); ++block, offset = 0) {
-      const T* const room = values_[block].get();
-      const T* const end = room + runs_[block].end;
-      for (const T* value = room + runs_[block].begin + offset; value != end; ++value)
-        visit(*value);
-    }
+    forEachOf(*this, first, visit);
+  }
+  template <class Visit>
+  void forEach(std::size_t first, Visit visit) {
+    forEachOf(*this, first, visit);
   }
 
  private:
@@ -113,6 +111,20 @@ class PositionList {
 
     std::size_t size() const { return static_cast<std::size_t>(end - begin); }
   };
+
+  // forEach, of a list or a const one.
+  template <class List, class Visit>
+  static void forEachOf(List& list, std::size_t first, Visit& visit) {
+    using Value = std::conditional_t<std::is_const_v<List>, const T, T>;
+    if (first >= list.size_) return;
+    auto [block, offset] = list.locate(first);
+    for (; block < list.runs_.size(); ++block, offset = 0) {
+      Value* const room = list.values_[block].get();
+      Value* const end = room + list.runs_[block].end;
+      for (Value* value = room + list.runs_[block].begin + offset; value != end; ++value)
+        visit(*value);
+    }
+  }
 
   // The block that holds position `index`, and the offset within it.
   std::pair<std::size_t, std::size_t> locate(std::size_t index) const {

@@ -97,14 +97,6 @@ Record* Record::write(void* at, const MusicEntryView& music) {
   return record;
 }
 
-Record* Record::copyTo(void* at) const {
-  std::memcpy(at, this, size());
-  auto* copy = static_cast<Record*>(at);
-  copy->nextSameName = nullptr;
-  copy->removed = false;
-  return copy;
-}
-
 MusicEntryView Record::fields() const {
   Lengths lengths;
   const char* at = reinterpret_cast<const char*>(readLengths(this, lengths));

@@ -30,9 +30,13 @@ struct Record {
   // aligned for a Record. `music` must not view the bytes at `at`.
   static Record* write(void* at, const MusicEntryView& music);
 
-  // Writes a copy of this record at `at`, which holds size() bytes aligned for
-  // a Record: the same fields, in no chain and not removed.
-  Record* copyTo(void* at) const;
+  // Takes the record out of its chain of names and marks it not removed, as
+  // a record that was just written (once it moved, when the index that
+  // linked it is gone).
+  void unlink() {
+    nextSameName = nullptr;
+    removed = false;
+  }
 
   // The stored fields; they view this record's bytes.
   MusicEntryView fields() const;

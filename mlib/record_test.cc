@@ -21,10 +21,6 @@ TEST(Record, KeepsItsFieldsAndKnowsItsSize) {
       const Record* record = Record::write(bytes.get(), music);
       EXPECT_EQ(record->fields().copy(), music.copy()) << length << " bytes in field " << field;
       EXPECT_EQ(record->size(), size) << length << " bytes in field " << field;
-      const auto copyBytes =
-          std::make_unique<std::max_align_t[]>(size / sizeof(std::max_align_t) + 1);
-      const Record* copy = record->copyTo(copyBytes.get());
-      EXPECT_EQ(copy->fields().copy(), music.copy()) << length << " bytes in field " << field;
     }
   }
 }

@@ -57,11 +57,13 @@ TEST(Arena, KeepsEveryRangeAndGivesBackTheBlocksWhoseRangesAllWent) {
   }
 }
 
-// Rounds of allocations, then a slide that keeps a random part of the
-// ranges, against a plain list of the ranges in the order of allocation: the
-// kept ones keep their bytes and that order, the arena holds little more
-// than them, and the numbers the slide gives serve to release them after.
+// Rounds of allocations and releases, each then a slide that keeps a random
+// part of the ranges, against a plain list of the ranges in the order of
+// allocation: the kept ones keep their bytes and that order, the arena holds
+// little more than them, the numbers the slide gives serve to release them
+// after, and the arena carves on after them without touching them.
 TEST(Arena, SlidesTheKeptRangesDownInTheirOrder) {
+  constexpr std::size_t kOwn = 300000;  // over a quarter of the largest block
   struct Live {
     Arena::Range range;
     std::size_t size;
@@ -79,27 +81,35 @@ TEST(Arena, SlidesTheKeptRangesDownInTheirOrder) {
     Arena arena;
     std::vector<Live> live;  // in the order of allocation
     unsigned char fill = 0;
-    for (int round = 0; round < 40; ++round) {
-      const int adds = 1 + static_cast<int>(random() % 20000);
-      for (int i = 0; i < adds; ++i) {
-        // Now and then a range of a block of its own, which stays where it is.
-        const std::size_t size = random() % 1000 == 0 ? 300000 : 1 + random() % 120;
-        const Arena::Range range = arena.allocate(size);
-        std::memset(range.at, ++fill, size);
-        live.push_back({range, size, fill});
+    for (int round = 0; round < 60; ++round) {
+      // Allocations, and releases among them, as removals without an index
+      // make: some fall in the block being carved.
+      const int steps = 1 + static_cast<int>(random() % 20000);
+      for (int i = 0; i < steps; ++i) {
+        if (live.empty() || random() % 4 != 0) {
+          // Now and then a range of a block of its own, which stays where it is.
+          const std::size_t size = random() % 1000 == 0 ? kOwn : 1 + random() % 120;
+          const Arena::Range range = arena.allocate(size);
+          std::memset(range.at, ++fill, size);
+          live.push_back({range, size, fill});
+        } else {
+          const std::size_t which = random() % live.size();
+          ASSERT_TRUE(holds(live[which])) << "round " << round;
+          arena.release(live[which].range.block, live[which].size);
+          live.erase(live.begin() + static_cast<std::ptrdiff_t>(which));
+        }
       }
-      // Some ranges are given back before the slide, as removals without an index do.
-      for (std::size_t i = 0; i < live.size(); ++i) {
-        if (random() % 8 != 0) continue;
-        arena.release(live[i].range.block, live[i].size);
-        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-      const unsigned keepOneIn = 1 + random() % 4;
+      // The slide keeps one range in 1 to 4, or none (and is left to finish
+      // itself), or only those of blocks of their own.
+      const auto mode = static_cast<unsigned>(random() % 6);
       std::vector<Live> kept;
       {
         Arena::Slide slide(arena);
         for (const Live& l : live) {
-          if (random() % keepOneIn != 0) continue;
+          const bool keep = mode == 0   ? false
+                            : mode == 1 ? l.size == kOwn
+                                        : random() % (mode - 1) == 0;
+          if (!keep) continue;
           ASSERT_TRUE(holds(l));
           Live moved = l;
           moved.range = slide.move(l.range, l.size);
@@ -109,8 +119,10 @@ TEST(Arena, SlidesTheKeptRangesDownInTheirOrder) {
           ASSERT_EQ(reinterpret_cast<std::uintptr_t>(moved.range.at) % Arena::kAlignment, 0u);
           kept.push_back(moved);
         }
-        slide.finish();
-        for (Live& l : kept) l.range.block = slide.renumbered(l.range.block);
+        if (mode != 0) {
+          slide.finish();
+          for (Live& l : kept) l.range.block = slide.renumbered(l.range.block);
+        }
       }
       std::size_t keptBytes = 0, largest = 0;
       for (const Live& l : kept) {
@@ -141,8 +153,35 @@ TEST(Arena, SlidesTheKeptRangesDownInTheirOrder) {
       ASSERT_TRUE(holds(l));
       arena.release(l.range.block, l.size);
     }
-    EXPECT_EQ(arena.blocksHeld(), 1u);
+    EXPECT_LE(arena.blocksHeld(), 1u);
   }
+}
+
+// A slide that ends in a block it had closed before carves on there, and
+// that block goes back only once every range in it, old or new, has.
+TEST(Arena, CarvesOnInTheBlockWhereASlideEnded) {
+  Arena arena;
+  std::vector<Arena::Range> ranges;
+  for (int i = 0; i < 40; ++i) ranges.push_back(arena.allocate(96));  // 3,840 of the first 4 KiB
+  const Arena::Range apart = arena.allocate(300);  // does not fit: a second block
+  ASSERT_NE(apart.block, ranges.front().block);
+  std::vector<Arena::Range> kept;
+  {
+    Arena::Slide slide(arena);
+    for (int i = 0; i < 10; ++i)
+      kept.push_back(slide.move(ranges[static_cast<std::size_t>(i)], 96));
+    slide.finish();
+    for (Arena::Range& r : kept) r.block = slide.renumbered(r.block);
+  }
+  EXPECT_EQ(arena.blocksHeld(), 1u);  // the second block went
+  for (int i = 0; i < 31; ++i) {
+    kept.push_back(arena.allocate(96));
+    ASSERT_EQ(kept.back().block, kept.front().block) << i;
+  }
+  for (std::size_t i = 0; i + 1 < kept.size(); ++i) arena.release(kept[i].block, 96);
+  EXPECT_EQ(arena.blocksHeld(), 1u) << "a range is still in it";
+  arena.release(kept.back().block, 96);
+  EXPECT_EQ(arena.blocksHeld(), 1u) << "it is still being carved";
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ std::optional<MusicEntryView> MusicManager::FindStored(std::string_view name) {
 }
 
 void MusicManager::Add(const MusicEntryView& music) {
-  // The arena never moves a record, so `music` stays readable while its copy
-  // is written, even when it views an entry of this library.
+  // Only compaction moves records, and an add does not compact, so `music`
+  // stays readable while its copy is written, even when it views an entry of
+  // this library.
   const std::size_t size = Record::sizeFor(music);
   const Arena::Range range = records.allocate(size);
   Record* record = Record::write(range.at, music);

@@ -111,9 +111,10 @@ void Arena::Slide::finish() noexcept {
     arena_.left_ = 0;
     return;
   }
-  // The last block filled is carved on.
+  // The last block filled is carved on, under its number after the slide.
   Block& last = arena_.blocks_[block_];
   last.given = kOpen;
+  arena_.current_ = last.number;
   arena_.next_ = last.bytes.get() + filled_;
   arena_.left_ = last.size - filled_;
 }
@@ -122,7 +123,6 @@ Arena::Slide::~Slide() {
   if (!finished_) finish();
   // Only the blocks kept stay, in their order; each takes its new number.
   std::vector<Block>& blocks = arena_.blocks_;
-  if (block_ != kNoBlock && blocks[block_].kept) arena_.current_ = blocks[block_].number;
   std::size_t into = 0;
   for (std::size_t at = 0; at < blocks.size(); ++at) {
     if (!blocks[at].kept) continue;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace console {
 
@@ -61,9 +62,15 @@ void FdOutput::writeAll(std::string_view bytes) {
   }
 }
 
+bool FdInput::ready() {
+  ready_ = calls_.ready != nullptr && calls_.ready(fd_) > 0;
+  return ready_;
+}
+
 std::ptrdiff_t FdInput::read(char* buffer, std::size_t capacity) {
+  const bool known = std::exchange(ready_, false);  // no need to wait
   while (!stopping()) {
-    if (wakeFd_ >= 0 && calls_.wait != nullptr) {
+    if (!known && wakeFd_ >= 0 && calls_.wait != nullptr) {
       const int ready = calls_.wait(fd_, wakeFd_);
       if (ready < 0 && errno == EINTR) continue;
       if (ready == 0) return -1;  // woken: to stop

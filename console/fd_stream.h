@@ -21,6 +21,10 @@ struct SystemCalls {
   // is readable (0); -1 with errno set (EINTR when a signal came). Where
   // the platform has none, nullptr.
   int (*wait)(int fd, int wakeFd) = nullptr;
+  // Whether a read of `fd` now would return at once (see Input::ready):
+  // 1 yes, 0 no, -1 with errno set when it cannot tell. Where the platform
+  // has none, nullptr.
+  int (*ready)(int fd) = nullptr;
 };
 
 // The platform's own calls.
@@ -77,6 +81,7 @@ class FdOutput final : public Output {
 // endSignalFd()), each read first waits until the input has bytes or
 // `wakeFd` is readable, and then stops: so that a signal that comes after
 // `stopRequested` was asked and before the read would block still stops it.
+// A read right after ready() said yes cannot block, and does not wait.
 class FdInput final : public Input {
  public:
   using StopRequested = bool (*)() noexcept;
@@ -86,6 +91,8 @@ class FdInput final : public Input {
       : fd_(fd), stopRequested_(stopRequested), calls_(calls), wakeFd_(wakeFd) {}
 
   std::ptrdiff_t read(char* buffer, std::size_t capacity) override;
+  // The platform's ready call; false where there is none, or it cannot tell.
+  bool ready() override;
 
  private:
   bool stopping() const { return stopRequested_ != nullptr && stopRequested_(); }
@@ -94,6 +101,7 @@ class FdInput final : public Input {
   StopRequested stopRequested_;
   const SystemCalls& calls_;
   int wakeFd_;
+  bool ready_ = false;  // ready() said yes, and nothing was read since
 };
 
 }  // namespace console

@@ -22,10 +22,16 @@ int systemWait(int fd, int wakeFd) {
   return fds[1].revents != 0 ? 0 : 1;
 }
 
+int systemReady(int fd) {
+  pollfd input{fd, POLLIN, 0};
+  const int ready = ::poll(&input, 1, 0);
+  return ready < 0 ? -1 : ready;
+}
+
 }  // namespace
 
 const SystemCalls& platformCalls() {
-  static constexpr SystemCalls calls{systemWrite, systemRead, systemWait};
+  static constexpr SystemCalls calls{systemWrite, systemRead, systemWait, systemReady};
   return calls;
 }
 

@@ -76,7 +76,13 @@ struct FakeWait {
   }
 };
 
-const SystemCalls kFake{Fake::write, Fake::read, FakeWait::wait};
+// Whether the input is ready, as `answer` says.
+struct FakeReady {
+  static inline int answer;
+  static int ready(int) { return answer; }
+};
+
+const SystemCalls kFake{Fake::write, Fake::read, FakeWait::wait, FakeReady::ready};
 
 // The bytes of `sizes` puts, each of distinct bytes so that a lost, doubled
 // or reordered byte shows.
@@ -287,18 +293,24 @@ TEST(FdInput, AnInterruptedReadIsMadeAgainUnlessToStop) {
 }
 
 TEST(FdInput, WithAWakeFdItWaitsFirstAndStopsWhenWoken) {
+  // `ready`: what the ready call answered before the read (kNotAsked: no
+  // ready() before it). Only a read that ready() said yes to skips the wait.
+  constexpr int kNotAsked = 2;
   struct Case {
     const char* name;
-    int wakeFd;
+    int wakeFd, ready;
     std::vector<int> waits;
     std::ptrdiff_t got;
     std::size_t waitCalls, reads;
   } cases[] = {
-      {"no wake fd: no wait", -1, {0}, 3, 0, 1},
-      {"input", 7, {1}, 3, 1, 1},
-      {"woken before any input", 7, {0}, -1, 1, 0},
-      {"the wait interrupted, then input", 7, {EINTR, 1}, 3, 2, 1},
-      {"the wait interrupted, then woken", 7, {EINTR, 0}, -1, 2, 0},
+      {"no wake fd: no wait", -1, kNotAsked, {0}, 3, 0, 1},
+      {"input", 7, kNotAsked, {1}, 3, 1, 1},
+      {"woken before any input", 7, kNotAsked, {0}, -1, 1, 0},
+      {"the wait interrupted, then input", 7, kNotAsked, {EINTR, 1}, 3, 2, 1},
+      {"the wait interrupted, then woken", 7, kNotAsked, {EINTR, 0}, -1, 2, 0},
+      {"ready: no wait", 7, 1, {0}, 3, 0, 1},
+      {"not ready: the wait, and woken", 7, 0, {0}, -1, 1, 0},
+      {"ready cannot tell: the wait", 7, -1, {1}, 3, 1, 1},
   };
   for (const Case& c : cases) {
     Fake::reset();
@@ -306,11 +318,30 @@ TEST(FdInput, WithAWakeFdItWaitsFirstAndStopsWhenWoken) {
     FakeWait::waits = c.waits;
     FakeWait::calls = 0;
     FdInput in(0, neverStop, kFake, c.wakeFd);
+    if (c.ready != kNotAsked) {
+      FakeReady::answer = c.ready;
+      EXPECT_EQ(in.ready(), c.ready == 1) << c.name;
+    }
     char buffer[8];
     EXPECT_EQ(in.read(buffer, sizeof buffer), c.got) << c.name;
     EXPECT_EQ(FakeWait::calls, c.waitCalls) << c.name;
     EXPECT_EQ(Fake::reads, c.reads) << c.name;
   }
+}
+
+TEST(FdInput, AReadyInputSparesTheWaitOfOneReadOnly) {
+  Fake::reset(1);
+  Fake::input = "ab";
+  FakeWait::waits = {};
+  FakeWait::calls = 0;
+  FakeReady::answer = 1;
+  FdInput in(0, neverStop, kFake, 7);
+  char buffer[8];
+  ASSERT_TRUE(in.ready());
+  EXPECT_EQ(in.read(buffer, sizeof buffer), 1);
+  EXPECT_EQ(FakeWait::calls, 0u);
+  EXPECT_EQ(in.read(buffer, sizeof buffer), 1);
+  EXPECT_EQ(FakeWait::calls, 1u);
 }
 
 // Stops once the read has been interrupted, as an ending signal that came

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,10 +18,28 @@ std::ptrdiff_t systemRead(int fd, char* buffer, std::size_t capacity) {
   return _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, INT_MAX)));
 }
 
+// A file never makes a read wait; a pipe does when it holds nothing and its
+// writer is still there (PeekNamedPipe fails once the writer is gone: then
+// the read returns at once, at the end); a console or another device may.
+int systemReady(int fd) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return 1;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return 1;
+      return available > 0 ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 const SystemCalls& platformCalls() {
-  static constexpr SystemCalls calls{systemWrite, systemRead};
+  static constexpr SystemCalls calls{systemWrite, systemRead, nullptr, systemReady};
   return calls;
 }
 

@@ -79,6 +79,11 @@ class Input {
   // read (> 0), 0 at the end of the input, or a negative value when the input
   // cannot be read.
   virtual std::ptrdiff_t read(char* buffer, std::size_t capacity) = 0;
+
+  // Whether a read() now is known to return at once, without waiting for
+  // bytes to come: there are bytes, or the input is at its end or in error.
+  // False when the input cannot tell.
+  virtual bool ready() { return false; }
 };
 
 }  // namespace console

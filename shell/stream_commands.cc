@@ -6,7 +6,9 @@
 namespace shell {
 
 std::ptrdiff_t StreamCommands::InputAfterOutput::read(char* buffer, std::size_t capacity) {
-  out_.flush();
+  // Input that is there already is read without the flush: output then goes
+  // out in whole blocks while the script streams in.
+  if (!out_.failed() && !in_.ready()) out_.flush();
   if (out_.failed()) return -1;
   return in_.read(buffer, capacity);
 }

@@ -10,10 +10,11 @@
 namespace shell {
 
 // Lines from a byte stream (a pipe, a file), each read after the prompt is
-// written to the output: the piped console's source. The input is read only
-// once every byte written to the output so far has been handed on (flushed),
-// so that a driver that waits for the prompt before it sends the next line
-// gets it; when that fails, the input is not read again.
+// written to the output: the piped console's source. Before a read that may
+// wait for input (unless the input is ready()), every byte written to the
+// output so far is handed on (flushed), so that a driver that waits for the
+// prompt before it sends the next line gets it; once the output has failed,
+// the input is not read again.
 class StreamCommands final : public CommandSource {
  public:
   // Asked once each line is had, when given: once it says to end, next()
@@ -28,8 +29,8 @@ class StreamCommands final : public CommandSource {
   Status next(std::string_view prompt, std::string_view& line) override;
 
  private:
-  // `in`, read only after `out` has been flushed; cannot be read once `out`
-  // has failed.
+  // `in`, read only after `out` has been flushed unless `in` is ready();
+  // cannot be read once `out` has failed.
   class InputAfterOutput final : public console::Input {
    public:
     InputAfterOutput(console::Input& in, console::Output& out) : in_(in), out_(out) {}

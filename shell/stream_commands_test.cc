@@ -27,24 +27,32 @@ namespace fs = std::filesystem;
 using Buffering = console::FdOutput::Buffering;
 
 // A session's descriptors. A read hands out at most `readTake` bytes of
-// `input`, and checks that the output written so far is all the reference
-// console writes for the lines before it, prompt included; a write takes at
-// most `writeTake` bytes. Every `interruptEvery`-th call fails with EINTR;
-// the write call numbered `failAt` (from 1) fails with EIO, and a read after
-// that is a fault, as a wait for a line that may never come.
+// `input`, and, unless the input was last said to be ready, checks that the
+// output written so far is all the reference console writes for the lines
+// before it, prompt included; a write takes at most `writeTake` bytes. Every
+// `interruptEvery`-th call fails with EINTR; the write call numbered
+// `failAt` (from 1) fails with EIO, and a read after that is a fault, as a
+// wait for a line that may never come. The input says, call by call, whether
+// it is ready as `readyPattern` does over and over ('1' yes, '0' no; never
+// when it is empty).
 struct Descriptors {
-  static inline std::string input, written, expected;
+  static inline std::string input, written, expected, readyPattern;
   static inline std::vector<std::size_t> promptEnds;  // see expectWhileReading
   static inline std::size_t readTake, writeTake, interruptEvery, failAt;
-  static inline std::size_t calls, writes, readAt, earlyReads, readsAfterFailure;
-  static inline bool writeFailed;
+  static inline std::size_t calls, writes, readAt, earlyReads, readsAfterFailure, readyCalls;
+  static inline std::vector<std::size_t> writeSizes;
+  static inline bool writeFailed, saidReady;
   static inline std::size_t promptsTried;  // prompts written and in the failed write
   static inline bool failedAfterPrompt;    // the failed write ended with a prompt
 
   static void reset(std::string in, std::size_t readAtMost, std::size_t writeAtMost,
-                    std::size_t interrupt = 0, std::size_t fail = 0) {
+                    std::size_t interrupt = 0, std::size_t fail = 0, std::string ready = "") {
     input = std::move(in);
     written.clear();
+    writeSizes.clear();
+    readyPattern = std::move(ready);
+    readyCalls = 0;
+    saidReady = false;
     readTake = readAtMost;
     writeTake = writeAtMost;
     interruptEvery = interrupt;
@@ -82,7 +90,7 @@ struct Descriptors {
     const auto linesRead =
         static_cast<std::size_t>(std::count(input.begin(), input.begin() + readAt, '\n'));
     const std::size_t end = promptEnds[std::min(linesRead, promptEnds.size() - 1)];
-    if (written.compare(0, std::string::npos, expected, 0, end) != 0) ++earlyReads;
+    if (!saidReady && written.compare(0, std::string::npos, expected, 0, end) != 0) ++earlyReads;
     if (interrupted()) return error(EINTR);
     const std::size_t n = std::min({capacity, readTake, input.size() - readAt});
     std::memcpy(buffer, input.data() + readAt, n);
@@ -104,7 +112,14 @@ struct Descriptors {
     }
     const std::size_t n = std::min(size, writeTake);
     written.append(bytes, n);
+    writeSizes.push_back(n);
     return static_cast<std::ptrdiff_t>(n);
+  }
+
+  static int ready(int) {
+    saidReady =
+        !readyPattern.empty() && readyPattern[readyCalls++ % readyPattern.size()] == '1';
+    return saidReady ? 1 : 0;
   }
 
   static std::ptrdiff_t error(int number) {
@@ -113,7 +128,8 @@ struct Descriptors {
   }
 };
 
-const console::SystemCalls kCalls{Descriptors::write, Descriptors::read};
+const console::SystemCalls kCalls{Descriptors::write, Descriptors::read, nullptr,
+                                  Descriptors::ready};
 
 struct Outcome {
   int status;
@@ -177,6 +193,32 @@ TEST(StreamCommands, ReadsOnlyOnceTheOutputBeforeHasBeenWritten) {
   }
 }
 
+TEST(StreamCommands, InputAlreadyThereIsReadWithoutWritingTheOutputFirst) {
+  // Only a read that may wait needs the output before it written; so while a
+  // script streams in, the output goes out in whole blocks.
+  for (const std::string& script : scripts()) {
+    for (const char* ready : {"1", "10", "0001"}) {
+      Descriptors::reset(script, 4096, SIZE_MAX, 0, 0, ready);
+      SCOPED_TRACE(script.substr(0, 40) + ", ready " + ready);
+      EXPECT_EQ(runSession(Buffering::Blocks).status, 0);
+      EXPECT_EQ(Descriptors::earlyReads, 0u) << "a read that may wait, before the output";
+      EXPECT_TRUE(Descriptors::written == Descriptors::expected)
+          << Descriptors::written.size() << " bytes written, " << Descriptors::expected.size()
+          << " expected";
+    }
+  }
+  std::string adds;
+  for (int i = 0; i < 5000; ++i) adds += "lib add song" + std::to_string(i) + " a /s MP3\n";
+  Descriptors::reset(adds + "lib list\nq\n", 4096, SIZE_MAX, 0, 0, "1");
+  EXPECT_EQ(runSession(Buffering::Blocks).status, 0);
+  ASSERT_TRUE(Descriptors::written == Descriptors::expected);
+  const std::size_t blocks = Descriptors::expected.size() / console::FdOutput::kBlock + 1;
+  EXPECT_EQ(Descriptors::writeSizes.size(), blocks) << "writes of more than whole blocks";
+  EXPECT_EQ(std::count(Descriptors::writeSizes.begin(), Descriptors::writeSizes.end(),
+                       console::FdOutput::kBlock),
+            blocks - 1);
+}
+
 TEST(StreamCommands, AnOutputThatFailsEndsTheSessionWithoutAnotherRead) {
   // Each write call of each session fails in turn: at the first prompt, at
   // a later one, at a block filled in a listing, at a play's flush. The
@@ -188,14 +230,21 @@ TEST(StreamCommands, AnOutputThatFailsEndsTheSessionWithoutAnotherRead) {
       "lib add a b /s MP3\nplay a\nlib list\nplay a\n",
       listing + "lib list\nlib list\nx\n",
   };
-  for (const Buffering buffering : {Buffering::Immediate, Buffering::Blocks}) {
+  // With the input always ready, the blocks are written only when full and
+  // at the end, so the failure comes there, commands later than the prompt.
+  struct Mode {
+    Buffering buffering;
+    const char* ready;
+  } modes[] = {{Buffering::Immediate, ""}, {Buffering::Blocks, ""}, {Buffering::Blocks, "1"}};
+  for (const auto& [buffering, ready] : modes) {
     for (const std::string& input : inputs) {
       // At once, every line is a write: the blocks of a listing are not theirs.
       if (buffering == Buffering::Immediate && input.size() > 1000) continue;
       for (std::size_t failAt = 1;; ++failAt) {
         SCOPED_TRACE((buffering == Buffering::Blocks ? "blocks, " : "at once, ") +
-                     input.substr(0, 30) + ", write " + std::to_string(failAt) + " fails");
-        Descriptors::reset(input, 4096, SIZE_MAX, 0, failAt);
+                     std::string(*ready != '\0' ? "input ready, " : "") + input.substr(0, 30) +
+                     ", write " + std::to_string(failAt) + " fails");
+        Descriptors::reset(input, 4096, SIZE_MAX, 0, failAt, ready);
         const Outcome outcome = runSession(buffering);
         if (!Descriptors::writeFailed) break;  // the session makes fewer writes than that
         EXPECT_EQ(outcome.status, 1);

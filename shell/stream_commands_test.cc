@@ -117,8 +117,7 @@ struct Descriptors {
   }
 
   static int ready(int) {
-    saidReady =
-        !readyPattern.empty() && readyPattern[readyCalls++ % readyPattern.size()] == '1';
+    saidReady = !readyPattern.empty() && readyPattern[readyCalls++ % readyPattern.size()] == '1';
     return saidReady ? 1 : 0;
   }
 

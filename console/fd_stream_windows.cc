@@ -19,8 +19,9 @@ std::ptrdiff_t systemRead(int fd, char* buffer, std::size_t capacity) {
 }
 
 // A file never makes a read wait; a pipe does when it holds nothing and its
-// writer is still there (PeekNamedPipe fails once the writer is gone: then
-// the read returns at once, at the end); a console or another device may.
+// writer is still there (once the writer is gone, PeekNamedPipe fails with
+// ERROR_BROKEN_PIPE and the read returns at once, at the end); a console or
+// another device may.
 int systemReady(int fd) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   switch (GetFileType(handle)) {
@@ -28,8 +29,9 @@ int systemReady(int fd) {
       return 1;
     case FILE_TYPE_PIPE: {
       DWORD available = 0;
-      if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return 1;
-      return available > 0 ? 1 : 0;
+      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr))
+        return available > 0 ? 1 : 0;
+      return GetLastError() == ERROR_BROKEN_PIPE ? 1 : -1;
     }
     default:
       return 0;

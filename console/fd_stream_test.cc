@@ -4,12 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "console/output.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace console {
 namespace {
@@ -355,6 +363,67 @@ TEST(FdInput, AReadInterruptedByARequestToStopEndsAtOnce) {
   char buffer[8];
   EXPECT_EQ(in.read(buffer, sizeof buffer), -1);
   EXPECT_EQ(Fake::reads, 1u);
+}
+
+TEST(FdInput, AReadyReadThatIsInterruptedIsMadeAgainUnlessToStop) {
+  struct Case {
+    const char* name;
+    FdInput::StopRequested stop;
+    std::ptrdiff_t got;
+    std::size_t reads;
+  } cases[] = {
+      {"made again", neverStop, 2, 2},
+      {"to stop", stopOnceInterrupted, -1, 1},
+  };
+  for (const Case& c : cases) {
+    Fake::reset(SIZE_MAX, 1);
+    Fake::input = "a\n";
+    FakeWait::waits = {};
+    FakeWait::calls = 0;
+    FakeReady::answer = 1;
+    FdInput in(0, c.stop, kFake, 7);
+    ASSERT_TRUE(in.ready()) << c.name;
+    char buffer[8];
+    EXPECT_EQ(in.read(buffer, sizeof buffer), c.got) << c.name;
+    EXPECT_EQ(Fake::reads, c.reads) << c.name;
+    EXPECT_EQ(FakeWait::calls, 0u) << c.name;
+  }
+}
+
+// The platform's pipe and its calls on descriptors.
+#ifdef _WIN32
+int makePipe(int fds[2]) { return _pipe(fds, 4096, _O_BINARY); }
+int writeTo(int fd, const char* bytes, unsigned size) { return _write(fd, bytes, size); }
+int closeFd(int fd) { return _close(fd); }
+#else
+int makePipe(int fds[2]) { return pipe(fds); }
+int writeTo(int fd, const char* bytes, unsigned size) {
+  return static_cast<int>(write(fd, bytes, size));
+}
+int closeFd(int fd) { return close(fd); }
+#endif
+
+TEST(PlatformCalls, ReadyOnlyWhenAReadWouldNotWait) {
+  // A pipe: not ready while empty with its writer there; ready with bytes,
+  // and at its end once the writer is gone. A file is always ready.
+  const auto ready = platformCalls().ready;
+  ASSERT_NE(ready, nullptr);
+  int fds[2];
+  ASSERT_EQ(makePipe(fds), 0);
+  EXPECT_EQ(ready(fds[0]), 0) << "an empty pipe";
+  ASSERT_EQ(writeTo(fds[1], "a", 1), 1);
+  EXPECT_EQ(ready(fds[0]), 1) << "a pipe with a byte";
+  char byte;
+  ASSERT_EQ(FdInput(fds[0]).read(&byte, 1), 1);
+  EXPECT_EQ(ready(fds[0]), 0) << "a pipe emptied again";
+  closeFd(fds[1]);
+  EXPECT_EQ(ready(fds[0]), 1) << "a pipe whose writer is gone";
+  closeFd(fds[0]);
+
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ready(fileno(file)), 1) << "a file";
+  std::fclose(file);
 }
 
 }  // namespace

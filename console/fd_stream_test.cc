@@ -390,16 +390,12 @@ TEST(FdInput, AReadyReadThatIsInterruptedIsMadeAgainUnlessToStop) {
   }
 }
 
-// The platform's pipe and its calls on descriptors.
+// The platform's pipe, and closing a descriptor.
 #ifdef _WIN32
 int makePipe(int fds[2]) { return _pipe(fds, 4096, _O_BINARY); }
-int writeTo(int fd, const char* bytes, unsigned size) { return _write(fd, bytes, size); }
 int closeFd(int fd) { return _close(fd); }
 #else
 int makePipe(int fds[2]) { return pipe(fds); }
-int writeTo(int fd, const char* bytes, unsigned size) {
-  return static_cast<int>(write(fd, bytes, size));
-}
 int closeFd(int fd) { return close(fd); }
 #endif
 
@@ -411,7 +407,7 @@ TEST(PlatformCalls, ReadyOnlyWhenAReadWouldNotWait) {
   int fds[2];
   ASSERT_EQ(makePipe(fds), 0);
   EXPECT_EQ(ready(fds[0]), 0) << "an empty pipe";
-  ASSERT_EQ(writeTo(fds[1], "a", 1), 1);
+  ASSERT_EQ(platformCalls().write(fds[1], "a", 1), 1);
   EXPECT_EQ(ready(fds[0]), 1) << "a pipe with a byte";
   char byte;
   ASSERT_EQ(FdInput(fds[0]).read(&byte, 1), 1);

@@ -566,14 +566,15 @@ const Kind kKinds[] = {
 
 // --against OTHER [rounds]: runs this build's console and OTHER, another
 // build, alternately over the same scripts (at N = 1,000,000, the mixed one
-// at N = 100,000), and prints the median of the rounds' ratios of OTHER's
-// time to this one's: how much a variant costs.
+// at N = 100,000), each first in every other round, and prints the median of the rounds' ratios of
+// OTHER's time to this one's: how much a variant costs.
 int againstMode(const char* other, int rounds, std::string_view filter) {
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
   const std::string in = dir + "/script.in", out = dir + "/check.out";
   std::printf(
-      "%d rounds of this console then %s; the median of the rounds' ratios other / this\n\n",
+      "%d rounds of this console and %s, each first in turn; the median of the rounds' ratios "
+      "other / this\n\n",
       rounds, other);
   for (const Kind& kind : kKinds) {
     const Script s = kind.make(kind.make == mixedScript ? 100000 : 1000000);
@@ -586,8 +587,17 @@ int againstMode(const char* other, int rounds, std::string_view filter) {
     }
     std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) {
-      const Timing a = run({consoleProgram}, in);
-      const Timing b = run({other}, in);
+      // Each goes first in every other round: here a run after one of the
+      // same program took 7 to 12 % longer than after the other's, or less,
+      // as the machine went (this build against a copy of itself).
+      Timing a{}, b{};
+      if (r % 2 == 0) {
+        a = run({consoleProgram}, in);
+        b = run({other}, in);
+      } else {
+        b = run({other}, in);
+        a = run({consoleProgram}, in);
+      }
       ratios.push_back(b.seconds / a.seconds);
     }
     std::vector<double> sorted = ratios;

@@ -10,7 +10,7 @@ namespace mlib {
 Arena::Range Arena::allocateInNewBlock(std::size_t size) {
   if (size > kBlockSize / 4) {
     std::byte* own = addBlock(size, size, true);
-    return {own, static_cast<std::uint32_t>(blocks_.size() - 1)};
+    return {own, static_cast<std::uint32_t>(blocks_.size() - 1), 0};
   }
   const std::size_t blockSize = std::max(std::clamp(held_, kFirstBlockSize, kBlockSize), size);
   std::byte* fresh;
@@ -19,7 +19,7 @@ Arena::Range Arena::allocateInNewBlock(std::size_t size) {
   } catch (const std::bad_alloc&) {
     // No memory for a whole block: one of just this range.
     std::byte* own = addBlock(size, size, true);
-    return {own, static_cast<std::uint32_t>(blocks_.size() - 1)};
+    return {own, static_cast<std::uint32_t>(blocks_.size() - 1), 0};
   }
   if (next_ != nullptr) {
     // The block carved so far takes no more.
@@ -28,9 +28,10 @@ Arena::Range Arena::allocateInNewBlock(std::size_t size) {
     freeIfDone(done);
   }
   current_ = static_cast<std::uint32_t>(blocks_.size() - 1);
+  base_ = fresh;
   next_ = fresh + size;
   left_ = blockSize - size;
-  return {fresh, current_};
+  return {fresh, current_, 0};
 }
 
 void Arena::release(std::uint32_t block, std::size_t size) noexcept {
@@ -88,8 +89,9 @@ Arena::Range Arena::Slide::move(Range range, std::size_t size) noexcept {
   to.kept = true;
   std::byte* const at = to.bytes.get() + filled_;
   if (at != range.at) std::memmove(at, range.at, size);
+  const auto offset = static_cast<std::uint32_t>(filled_);
   filled_ += size;
-  return {at, block_};
+  return {at, block_, offset};
 }
 
 void Arena::Slide::finish() noexcept {
@@ -107,6 +109,7 @@ void Arena::Slide::finish() noexcept {
     }
   }
   if (block_ == kNoBlock || !arena_.blocks_[block_].kept) {
+    arena_.base_ = nullptr;
     arena_.next_ = nullptr;
     arena_.left_ = 0;
     return;
@@ -115,6 +118,7 @@ void Arena::Slide::finish() noexcept {
   Block& last = arena_.blocks_[block_];
   last.given = kOpen;
   arena_.current_ = last.number;
+  arena_.base_ = last.bytes.get();
   arena_.next_ = last.bytes.get() + filled_;
   arena_.left_ = last.size - filled_;
 }

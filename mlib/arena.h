@@ -21,11 +21,15 @@ class Arena {
   // Every range is aligned to this many bytes.
   static constexpr std::size_t kAlignment = alignof(void*);
 
-  // A range and the block it was carved from, for release().
+  // A range, the block it was carved from (for release()) and where in that
+  // block it lies: at() of the two gives the range back.
   struct Range {
     void* at;
     std::uint32_t block;
+    std::uint32_t offset;
   };
+  // Every Range::offset is below this.
+  static constexpr std::size_t kOffsetLimit = std::size_t{1} << 20;
 
   Arena() = default;
   Arena(const Arena&) = delete;
@@ -43,7 +47,13 @@ class Arena {
     std::byte* range = next_;
     next_ += size;
     left_ -= size;
-    return {range, current_};
+    return {range, current_, static_cast<std::uint32_t>(range - base_)};
+  }
+
+  // The range that `offset` bytes into `block` begins, as allocate() or
+  // Slide::move() gave them. REQUIRES: the range is held.
+  void* at(std::uint32_t block, std::uint32_t offset) const {
+    return blocks_[block].bytes.get() + offset;
   }
 
   // Gives back the range of `size` bytes (as allocate() was asked) that
@@ -102,6 +112,8 @@ class Arena {
  private:
   static constexpr std::size_t kFirstBlockSize = std::size_t{4} << 10;
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  static_assert(kBlockSize <= kOffsetLimit,
+                "a range's offset lies within a block shared by ranges");
   static constexpr std::size_t kOpen = SIZE_MAX;  // Block::given of the block being carved
 
   struct Block {
@@ -129,6 +141,7 @@ class Arena {
 
   std::vector<Block> blocks_;
   std::uint32_t current_ = 0;  // the block being carved, when left_ > 0
+  std::byte* base_ = nullptr;  // the current block's first byte
   std::byte* next_ = nullptr;  // the free bytes of the current block
   std::size_t left_ = 0;
   std::size_t held_ = 0;

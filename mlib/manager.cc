@@ -8,7 +8,7 @@ MusicManager NewMusicManager() { return MusicManager(); }
 
 std::optional<MusicEntryView> MusicManager::Get(std::int64_t index) const {
   if (index < 0 || index >= Len()) return std::nullopt;
-  return musics.at(static_cast<std::size_t>(index)).record->fields();
+  return recordOf(musics.at(static_cast<std::size_t>(index)))->fields();
 }
 
 std::optional<MusicEntry> MusicManager::Find(std::string_view name) {
@@ -27,7 +27,9 @@ std::optional<MusicEntryView> MusicManager::FindStored(std::string_view name) {
   if (found == nullptr && unindexed > 0) {
     // Every entry not indexed lies after every indexed one.
     musics.forEach(musics.size() - unindexed, [&](const Entry& entry) {
-      if (found == nullptr && entry.record->fields().Name == name) found = entry.record;
+      if (found != nullptr) return;
+      const Record* record = recordOf(entry);
+      if (record->fields().Name == name) found = record;
     });
   }
   if (found == nullptr) return std::nullopt;
@@ -40,9 +42,9 @@ void MusicManager::Add(const MusicEntryView& music) {
   // this library.
   const std::size_t size = Record::sizeFor(music);
   const Arena::Range range = records.allocate(size);
-  Record* record = Record::write(range.at, music);
+  Record::write(range.at, music);
   // On failure the record's bytes are left unused.
-  musics.push_back(entryOf(record, range.block, size));
+  musics.push_back(entryOf(range, size));
   ++unindexed;
   liveBytes += size;
 }
@@ -59,7 +61,7 @@ void MusicManager::Remove(std::int64_t index) {
     // go, and a block of removed records goes back without a compaction.
     records.release(entry.block, size);
   } else {
-    entry.record->removed = true;  // for the index, which drops it when it meets it
+    recordOf(entry)->removed = true;  // for the index, which drops it when it meets it
   }
   if (sparse()) compact();
 }
@@ -68,7 +70,7 @@ void MusicManager::indexNewEntries() {
   if (unindexed == 0) return;
   names.reserve(unindexed);
   musics.forEach(musics.size() - unindexed,
-                 [this](const Entry& entry) { names.insert(entry.record); });
+                 [this](const Entry& entry) { names.insert(recordOf(entry)); });
   unindexed = 0;
 }
 
@@ -86,11 +88,12 @@ void MusicManager::compact() noexcept {
   // anew.
   {
     Arena::Slide slide(records);
-    musics.forEach(0, [&slide](Entry& entry) {
-      const Arena::Range to = slide.move({entry.record, entry.block}, sizeOf(entry));
-      entry.record = static_cast<Record*>(to.at);
-      entry.record->unlink();
-      entry.block = to.block;
+    musics.forEach(0, [this, &slide](Entry& entry) {
+      const std::size_t size = sizeOf(entry);
+      const Arena::Range from{recordOf(entry), entry.block, entry.place & kOffsetMask};
+      const Arena::Range to = slide.move(from, size);
+      static_cast<Record*>(to.at)->unlink();
+      entry = entryOf(to, size);
     });
     slide.finish();
     musics.forEach(0, [&slide](Entry& entry) { entry.block = slide.renumbered(entry.block); });

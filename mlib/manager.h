@@ -45,7 +45,7 @@ class MusicManager {
   // of position: O(n) in all. `visit` must not change the list.
   template <class Visit>
   void ForEach(Visit visit) const {
-    musics.forEach(0, [&visit](const Entry& entry) { visit(entry.record->fields()); });
+    musics.forEach(0, [this, &visit](const Entry& entry) { visit(recordOf(entry)->fields()); });
   }
 
   // A copy of the entry at the lowest position whose Name equals `name` byte
@@ -69,23 +69,34 @@ class MusicManager {
   void Remove(std::int64_t index);
 
  private:
-  // An entry of the list: its record, and what removing the entry needs to
-  // know of the record, so that a removal reads nothing of it while no name
-  // is indexed (at random positions of a large library, the record is a
-  // cache miss: jukebox_script_bench, "lib remove at random").
+  // An entry of the list: where its record lies, and what removing the
+  // entry needs to know of the record, so that a removal reads nothing of it
+  // while no name is indexed (at random positions of a large library, the
+  // record is a cache miss: jukebox_script_bench, "lib remove at random").
+  // Eight bytes, where a pointer to the record beside them took sixteen: 8
+  // bytes an entry less, and the random removals 1.12 times as fast, the
+  // adds 1.09 (jukebox_script_bench --against, 15 rounds).
   struct Entry {
-    Record* record;
-    std::uint32_t block;  // the block of `records` that holds it
-    std::uint32_t size;   // its bytes, or kLarge when they do not fit: then ask the record
+    std::uint32_t block;  // the block of `records` that holds the record
+    std::uint32_t place;  // its offset in the block (the low kOffsetBits), then its bytes
   };
-  static constexpr std::uint32_t kLarge = UINT32_MAX;
+  static constexpr unsigned kOffsetBits = 20;
+  static_assert(Arena::kOffsetLimit <= std::size_t{1} << kOffsetBits);
+  static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
+  // The bytes of a record too large for the rest of `place`: then ask the record.
+  static constexpr std::uint32_t kLarge = UINT32_MAX >> kOffsetBits;
 
-  // The entry of `record`, of `size` bytes, carved from `block`.
-  static Entry entryOf(Record* record, std::uint32_t block, std::size_t size) {
-    return {record, block, size < kLarge ? static_cast<std::uint32_t>(size) : kLarge};
+  // The entry of a record of `size` bytes at `range`.
+  static Entry entryOf(const Arena::Range& range, std::size_t size) {
+    const std::uint32_t bytes = size < kLarge ? static_cast<std::uint32_t>(size) : kLarge;
+    return {range.block, range.offset | bytes << kOffsetBits};
   }
-  static std::size_t sizeOf(const Entry& entry) {
-    return entry.size != kLarge ? entry.size : entry.record->size();
+  Record* recordOf(const Entry& entry) const {
+    return static_cast<Record*>(records.at(entry.block, entry.place & kOffsetMask));
+  }
+  std::size_t sizeOf(const Entry& entry) const {
+    const std::uint32_t bytes = entry.place >> kOffsetBits;
+    return bytes != kLarge ? bytes : recordOf(entry)->size();
   }
 
   // Whether removed entries hold most of the arena (beyond a slack of a

@@ -205,6 +205,44 @@ TEST(MusicManager, EntriesSurviveTheRemovalOfMostOthers) {
   EXPECT_EQ(lib.Get(10)->Name, "after");
 }
 
+TEST(MusicManager, RecordsOfEverySizeSurviveCompaction) {
+  // Records small, about where an entry stops holding their size, and large
+  // enough for a block of their own, each among fillers; the fillers then
+  // removed, so that the records slide down over them, and the library
+  // refilled.
+  const std::size_t sizes[] = {1, 40, 4000, 4100, 5000, 70000, 300000, 1 << 20};
+  MusicManager lib = NewMusicManager();
+  reference::Library reference;
+  auto add = [&](std::size_t bytes, std::string_view source) {
+    const MusicEntry e{"1", "n" + std::to_string(reference.Len()), std::string(bytes, 'a'),
+                       std::string(source), "MP3"};
+    lib.Add(e);
+    reference.Add(e);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (std::size_t bytes : sizes) {
+      add(bytes, "kept");
+      for (int i = 0; i < 250; ++i) add(2000, "filler");
+    }
+    if (round == 1) {
+      // The removals then run with the names indexed.
+      ASSERT_TRUE(lib.Find(reference.Get(0)->Name));
+    }
+    for (std::int64_t i = reference.Len() - 1; i >= 0; --i) {
+      if (reference.Get(i)->Source != "filler") continue;
+      lib.Remove(i);
+      reference.Remove(i);
+    }
+    ASSERT_EQ(lib.Len(), reference.Len());
+    for (std::int64_t i = 0; i < reference.Len(); ++i) {
+      ASSERT_EQ(lib.Get(i)->copy(), *reference.Get(i)) << "position " << i;
+      const std::string& name = reference.Get(i)->Name;
+      ASSERT_EQ(*lib.Find(name), *reference.Find(name)) << name;
+    }
+  }
+}
+
 // How one random sequence of operations is drawn: the weight of each kind of
 // operation, how many names there are to share, and how long the fields are.
 struct Shape {
@@ -227,6 +265,9 @@ TEST(MusicManager, AgreesWithAPlainVectorThroughLongRandomSequences) {
       // About as many removals as adds, so the library stays small while its
       // removed entries' space is taken back again and again.
       {"kept small", 80000, 5, 2, 3, 1, 1, 2, 1, 50, 3000},
+      // The same with records too large for an entry to hold their size (4 KiB
+      // and more), so that removals and compactions ask the records.
+      {"large records", 20000, 5, 2, 3, 1, 1, 2, 1, 50, 5000},
       // Mostly lookups of a library of a few hundred entries.
       {"lookups", 40000, 2, 0, 1, 1, 4, 4, 4, 300, 20},
   };

@@ -45,9 +45,14 @@ TEST(PositionList, AgreesWithAVectorThroughLongRandomSequences) {
     int steps;
     int push, eraseFront, eraseBack, eraseAnywhere;
   } shapes[] = {
-      {"growing", 200000, 6, 1, 1, 1},           {"draining from the front", 200000, 3, 4, 0, 0},
-      {"draining anywhere", 200000, 3, 0, 0, 4}, {"kept small", 200000, 1, 1, 0, 1},
+      {"growing", 200000, 6, 1, 1, 1},
+      {"draining from the front", 200000, 3, 4, 0, 0},
+      {"draining anywhere", 200000, 3, 0, 0, 4},
+      {"kept small", 200000, 1, 1, 0, 1},
       {"at the back", 100000, 1, 0, 1, 0},
+      // In at the back and out at the front, as a queue, now and then elsewhere:
+      // the first block empties again and again while the list stays long.
+      {"a queue", 200000, 4, 4, 0, 1},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);

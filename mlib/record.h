@@ -18,7 +18,7 @@ namespace mlib {
 // A record is written once and its fields never change; only the header's
 // `nextSameName` and `removed` do.
 struct Record {
-  Record* nextSameName = nullptr;  // the next entry added with the same Name (see NameIndex)
+  Record* nextSameName = nullptr;  // the next entry of the same Name, in a ring (see NameIndex)
   bool removed = false;            // the entry left the list while names were indexed
   bool wide = false;               // the lengths take eight bytes each
   unsigned char stored[6];         // where the lengths begin, in the header's last word

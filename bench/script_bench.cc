@@ -517,8 +517,22 @@ bool writesTheTranscript(const std::vector<std::string>& argv, const std::string
   return same;
 }
 
+// Runs `a` and `b` once each over `in`, `a` first in even rounds and `b`
+// first in odd ones, so that whatever the order within a round does to its
+// runs falls on both alike (in a fixed order, this build against a copy of
+// itself gave 1.122 and 1.075 over 11 rounds; in turns, 0.977 and 1.018).
+std::pair<Timing, Timing> runInTurn(int round, const std::vector<std::string>& a,
+                                    const std::vector<std::string>& b, const std::string& in) {
+  if (round % 2 != 0) {
+    const Timing second = run(b, in);
+    return {run(a, in), second};
+  }
+  const Timing first = run(a, in);
+  return {first, run(b, in)};
+}
+
 // Runs console and floor (or, with a floor of its own, `floorArgv`)
-// alternately `rounds` times, after checking that both write exactly the
+// in turn `rounds` times, after checking that both write exactly the
 // expected transcript.
 Result compare(const Script& s, const std::string& dir, int rounds,
                std::vector<std::string> floorArgv = {}) {
@@ -535,8 +549,7 @@ Result compare(const Script& s, const std::string& dir, int rounds,
   }
   std::vector<double> console, floor, ratios;
   for (int r = 0; r < rounds; ++r) {
-    const Timing c = run({consoleProgram}, in);
-    const Timing f = run(floorArgv, in);
+    const auto [c, f] = runInTurn(r, {consoleProgram}, floorArgv, in);
     if (c.status != 0 || f.status != 0) {
       std::fprintf(stderr, "%s: a run failed\n", s.name.c_str());
       std::exit(1);
@@ -587,17 +600,7 @@ int againstMode(const char* other, int rounds, std::string_view filter) {
     }
     std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) {
-      // Each goes first in every other round: here a run after one of the
-      // same program took 7 to 12 % longer than after the other's, or less,
-      // as the machine went (this build against a copy of itself).
-      Timing a{}, b{};
-      if (r % 2 == 0) {
-        a = run({consoleProgram}, in);
-        b = run({other}, in);
-      } else {
-        b = run({other}, in);
-        a = run({consoleProgram}, in);
-      }
+      const auto [a, b] = runInTurn(r, {consoleProgram}, {other}, in);
       ratios.push_back(b.seconds / a.seconds);
     }
     std::vector<double> sorted = ratios;
@@ -640,8 +643,9 @@ int main(int argc, char** argv) {
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
   std::printf(
-      "%d rounds of a console run then a floor run, each as cat script | program | cat "
-      ">/dev/null;\ntimes are medians, the ratio is the median of the rounds' ratios\n\n",
+      "%d rounds of a console run and a floor run, each first in turn, each as\n"
+      "cat script | program | cat >/dev/null; times are medians, the ratio is the median of\n"
+      "the rounds' ratios\n\n",
       rounds);
   bool allMet = true;
   auto verdict = [&allMet](bool met) {

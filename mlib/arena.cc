@@ -4,6 +4,9 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "mlib/page_toucher.h"
 
 namespace mlib {
 
@@ -49,11 +52,24 @@ void Arena::freeIfDone(Block& block) noexcept {
 std::byte* Arena::addBlock(std::size_t size, std::size_t given, bool own) {
   if (blocks_.size() == blocks_.capacity())
     blocks_.reserve(std::max<std::size_t>(16, 2 * blocks_.size()));
+  const bool full = size == kBlockSize && !own;
+  std::unique_ptr<std::byte[]> bytes = full ? spare_.take() : nullptr;
+  if (!bytes) bytes.reset(new std::byte[size]);
   // With the room reserved, the push cannot fail: on failure of the new, nothing changed.
-  blocks_.push_back(
-      Block{std::unique_ptr<std::byte[]>(new std::byte[size]), size, given, 0, own, false, 0});
+  blocks_.push_back(Block{std::move(bytes), size, given, 0, own, false, 0});
   held_ += size;
+  if (full) spare_.make();
   return blocks_.back().bytes.get();
+}
+
+void Arena::Spare::make() noexcept {
+  bytes_.reset(new (std::nothrow) std::byte[kBlockSize]);
+  touching_ = bytes_ && PageToucher::start(bytes_.get(), kBlockSize);
+}
+
+std::unique_ptr<std::byte[]> Arena::Spare::take() noexcept {
+  if (std::exchange(touching_, false)) PageToucher::finish(bytes_.get());
+  return std::move(bytes_);
 }
 
 std::size_t Arena::blocksHeld() const {

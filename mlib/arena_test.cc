@@ -184,5 +184,38 @@ TEST(Arena, CarvesOnInTheBlockWhereASlideEnded) {
   EXPECT_EQ(arena.blocksHeld(), 1u) << "it is still being carved";
 }
 
+// Past 1 MiB the arena makes its next block ahead and has its pages touched
+// on another thread: ranges carved from such blocks keep their bytes, and
+// an arena moved, emptied or destroyed while that block is being touched
+// leaves nothing behind (the sanitizer build sees a write after the free).
+TEST(Arena, RangesOfBlocksMadeAheadKeepTheirBytesThroughMovesOfTheArena) {
+  struct Live {
+    unsigned char* at;
+    unsigned char fill;
+  };
+  constexpr std::size_t kSize = 200;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Arena arena;
+    std::vector<Live> live;
+    auto carve = [&](Arena& into, std::size_t bytes) {
+      for (std::size_t n = 0; n < bytes; n += kSize) {
+        auto* at = static_cast<unsigned char*>(into.allocate(kSize).at);
+        const auto fill = static_cast<unsigned char>(live.size() * 7 + 1);
+        std::memset(at, fill, kSize);
+        live.push_back({at, fill});
+      }
+    };
+    carve(arena, (std::size_t{3} << 20) + round * 4096);
+    Arena moved(std::move(arena));
+    arena = Arena();
+    carve(moved, std::size_t{2} << 20);
+    for (const Live& l : live) {
+      for (std::size_t i = 0; i < kSize; ++i) ASSERT_EQ(l.at[i], l.fill);
+    }
+    if (round % 2 == 0) moved = Arena();  // else destroyed at the end of the round
+  }
+}
+
 }  // namespace
 }  // namespace mlib

@@ -10,6 +10,7 @@
 #include "console/memory_stream.h"
 #include "console/output.h"
 #include "mlib/manager.h"
+#include "mlib/page_toucher.h"
 #include "mlib/position_list.h"
 #include "shell/line_reader.h"
 #include "testing/failing_allocator.h"
@@ -18,6 +19,19 @@ namespace {
 
 using failing_allocator::liveBytes;
 using failing_allocator::peakBytes;
+
+// The library's page toucher keeps its thread for the rest of the program,
+// and with it the few bytes that starting the thread took: it is started
+// before any test of this program counts, so that no count sees them.
+class PageToucherStarted : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static unsigned char byte;
+    if (mlib::PageToucher::start(&byte, 1)) mlib::PageToucher::finish(&byte);
+  }
+};
+::testing::Environment* const kPageToucherStarted =
+    ::testing::AddGlobalTestEnvironment(new PageToucherStarted);
 
 TEST(Memory, AVeryLongLineTakesAtMostThreeTimesItsLengthAndIsGivenBackAfter) {
   constexpr std::size_t kLong = 1'000'000;

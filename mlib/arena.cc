@@ -63,6 +63,7 @@ std::byte* Arena::addBlock(std::size_t size, std::size_t given, bool own) {
 }
 
 void Arena::Spare::make() noexcept {
+  take();  // one being touched is freed only once it is done
   bytes_.reset(new (std::nothrow) std::byte[kBlockSize]);
   touching_ = bytes_ && PageToucher::start(bytes_.get(), kBlockSize);
 }

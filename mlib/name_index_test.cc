@@ -102,5 +102,35 @@ TEST(NameIndex, NameWhoseRecordsAreAllRemovedTakesNewOnes) {
   EXPECT_EQ(index.names(), 0u);
 }
 
+TEST(NameIndex, FirstDropsTheRemovedRecordsItPasses) {
+  // Which of four records of one name are removed before first() is asked:
+  // after it, the ring leads from the last record straight to the record
+  // found (to itself when all are removed), so no removed record it passed
+  // is read again.
+  struct Case {
+    const char* removed;  // a character a record: 'x' removed
+    int found;            // the record first() gives, or -1
+  } cases[] = {{"....", 0}, {"x...", 1}, {"xx..", 2}, {"xxx.", 3}, {"xxxx", -1},
+               {".x.x", 0}, {"x.xx", 1}, {"xx.x", 2}, {"...x", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed);
+    NameIndex<> index;
+    Records records;
+    index.reserve(1);
+    for (int i = 0; i < 4; ++i) index.insert(records.add("a"));
+    for (int i = 0; i < 4; ++i) records.all[i]->removed = c.removed[i] == 'x';
+    Record* const last = records.all[3];
+    Record* const expected = c.found < 0 ? nullptr : records.all[c.found];
+    ASSERT_EQ(index.first("a"), expected);
+    EXPECT_EQ(last->nextSameName, expected != nullptr ? expected : last);
+    EXPECT_EQ(index.first("a"), expected);
+    // A record added after is found when all before it are removed.
+    Record* const later = records.add("a");
+    index.insert(later);
+    EXPECT_EQ(index.first("a"), expected != nullptr ? expected : later);
+    EXPECT_EQ(later->nextSameName, expected != nullptr ? expected : later);
+  }
+}
+
 }  // namespace
 }  // namespace mlib

@@ -90,6 +90,7 @@ TEST(Arena, SlidesTheKeptRangesDownInTheirOrder) {
           // Now and then a range of a block of its own, which stays where it is.
           const std::size_t size = random() % 1000 == 0 ? kOwn : 1 + random() % 120;
           const Arena::Range range = arena.allocate(size);
+          ASSERT_EQ(arena.at(range.block, range.offset), range.at);
           std::memset(range.at, ++fill, size);
           live.push_back({range, size, fill});
         } else {
@@ -127,6 +128,8 @@ TEST(Arena, SlidesTheKeptRangesDownInTheirOrder) {
       std::size_t keptBytes = 0, largest = 0;
       for (const Live& l : kept) {
         ASSERT_TRUE(holds(l)) << "round " << round;
+        // Its block, under the slide's number, and its offset there find it.
+        ASSERT_EQ(arena.at(l.range.block, l.range.offset), l.range.at);
         keptBytes += l.size;
         largest = std::max(largest, l.size);
       }

@@ -90,7 +90,7 @@ void MusicManager::compact() noexcept {
     Arena::Slide slide(records);
     musics.forEach(0, [this, &slide](Entry& entry) {
       const std::size_t size = sizeOf(entry);
-      const Arena::Range from{recordOf(entry), entry.block, entry.place & kOffsetMask};
+      const Arena::Range from{recordOf(entry), entry.block, offsetOf(entry)};
       const Arena::Range to = slide.move(from, size);
       static_cast<Record*>(to.at)->unlink();
       entry = entryOf(to, size);

@@ -91,8 +91,10 @@ class MusicManager {
     const std::uint32_t bytes = size < kLarge ? static_cast<std::uint32_t>(size) : kLarge;
     return {range.block, range.offset | bytes << kOffsetBits};
   }
+  // The record's offset in its block.
+  static std::uint32_t offsetOf(const Entry& entry) { return entry.place & kOffsetMask; }
   Record* recordOf(const Entry& entry) const {
-    return static_cast<Record*>(records.at(entry.block, entry.place & kOffsetMask));
+    return static_cast<Record*>(records.at(entry.block, offsetOf(entry)));
   }
   std::size_t sizeOf(const Entry& entry) const {
     const std::uint32_t bytes = entry.place >> kOffsetBits;

@@ -43,10 +43,27 @@ void Arena::release(std::uint32_t block, std::size_t size) noexcept {
   freeIfDone(b);
 }
 
+Arena::~Arena() {
+  if (gaveAway_) PageToucher::drain();
+}
+
 void Arena::freeIfDone(Block& block) noexcept {
   if (block.given == kOpen || block.released != block.given || !block.bytes) return;
-  block.bytes.reset();
+  giveBack(block);
+}
+
+void Arena::giveBack(Block& block) noexcept {
   held_ -= block.size;
+  // Deleting a block of 1 MiB took 7 to 8 % of the main thread's time in
+  // 1,000,000 removals at the front, most of it in giving its pages back; on
+  // the toucher's thread that script ran 0.93 to 0.95 of the time (four runs
+  // of 30 to 50 rounds in turn, through pipes; jukebox_script_bench
+  // --against, noisier, gave 0.92 and 1.01 in two runs of 30).
+  if (block.size == kBlockSize && !block.own && PageToucher::giveBack(block.bytes)) {
+    gaveAway_.set();
+    return;
+  }
+  block.bytes.reset();
 }
 
 std::byte* Arena::addBlock(std::size_t size, std::size_t given, bool own) {
@@ -120,10 +137,7 @@ void Arena::Slide::finish() noexcept {
       block.released = 0;
       continue;
     }
-    if (block.bytes) {
-      block.bytes.reset();
-      arena_.held_ -= block.size;
-    }
+    if (block.bytes) arena_.giveBack(block);
   }
   if (block_ == kNoBlock || !arena_.blocks_[block_].kept) {
     arena_.base_ = nullptr;

@@ -22,7 +22,11 @@ namespace mlib {
 // then taken there (1,000,000 adds 1.19 times as fast, a listing of them
 // 1.13, as many removals at the front after them 1.17: jukebox_script_bench
 // --against, 12 rounds). That block is not held (bytesHeld) until it is
-// opened; it goes with the arena.
+// opened; it goes with the arena. And a block of
+// 1 MiB that goes back is deleted on that thread, which gives its pages back
+// to the system while the arena goes on; it is no longer held once given
+// back, and the arena's end waits until it is deleted (PageToucher::drain()
+// waits for it earlier).
 //
 // Moving an arena keeps its ranges where they are; it cannot be copied.
 class Arena {
@@ -45,6 +49,7 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   Arena(Arena&&) noexcept = default;
   Arena& operator=(Arena&&) noexcept = default;
+  ~Arena();
 
   // `size` bytes, aligned to kAlignment. A range above a quarter of the
   // largest block, or one for which no whole block can be had, gets a block
@@ -174,6 +179,26 @@ class Arena {
   std::byte* addBlock(std::size_t size, std::size_t given, bool own);
   // Gives a block's memory back once all it handed out is given back.
   void freeIfDone(Block& block) noexcept;
+  // Gives the memory of `block` back: no longer held.
+  void giveBack(Block& block) noexcept;
+
+  // Whether a block went to PageToucher::giveBack(). Moving an arena moves
+  // it; an arena moved into keeps its own too, since its blocks may still be
+  // deleted.
+  class GaveAway {
+   public:
+    GaveAway() = default;
+    GaveAway(GaveAway&& other) noexcept : set_(std::exchange(other.set_, false)) {}
+    GaveAway& operator=(GaveAway&& other) noexcept {
+      set_ = std::exchange(other.set_, false) || set_;
+      return *this;
+    }
+    void set() { set_ = true; }
+    explicit operator bool() const { return set_; }
+
+   private:
+    bool set_ = false;
+  };
 
   std::vector<Block> blocks_;
   std::uint32_t current_ = 0;  // the block being carved, when left_ > 0
@@ -182,6 +207,7 @@ class Arena {
   std::size_t left_ = 0;
   std::size_t held_ = 0;
   Spare spare_;
+  GaveAway gaveAway_;
 };
 
 }  // namespace mlib

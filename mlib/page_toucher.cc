@@ -44,6 +44,11 @@ struct SignalsBlocked {
 };
 #endif
 
+// Blocks that may wait to be deleted at once. A library gives back a block
+// at a time as its entries go, and a compaction its empty blocks together:
+// those past these are deleted by the caller.
+constexpr std::size_t kWaiting = 16;
+
 struct Toucher {
   std::mutex mutex;
   std::condition_variable changed;
@@ -51,28 +56,58 @@ struct Toucher {
   std::size_t size = 0;
   bool done = false;  // the range at `at` is touched
   bool running = false;
+  std::byte* waiting[kWaiting] = {};  // blocks to delete, the first `queued` of them
+  std::size_t queued = 0;
+  std::size_t pending = 0;            // blocks taken and not yet deleted
+  std::new_handler before = nullptr;  // the new-handler installed before the thread's
 
   void work() {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return at != nullptr && !done; });
-      auto* const bytes = static_cast<volatile unsigned char*>(at);
-      const std::size_t n = size;
-      lock.unlock();
-      for (std::size_t i = 0; i < n; i += kPage) bytes[i] = 0;
-      if (n > 0) bytes[n - 1] = 0;  // the last page, when the range does not begin one
-      lock.lock();
-      done = true;
+      changed.wait(lock, [this] { return (at != nullptr && !done) || queued > 0; });
+      if (at != nullptr && !done) {
+        // The range comes first: the caller carves it next.
+        auto* const bytes = static_cast<volatile unsigned char*>(at);
+        const std::size_t n = size;
+        lock.unlock();
+        for (std::size_t i = 0; i < n; i += kPage) bytes[i] = 0;
+        if (n > 0) bytes[n - 1] = 0;  // the last page, when the range does not begin one
+        lock.lock();
+        done = true;
+      } else {
+        std::byte* const block = waiting[--queued];
+        lock.unlock();
+        delete[] block;
+        lock.lock();
+        --pending;
+      }
       changed.notify_all();
     }
   }
 
-  // Starts the thread, every signal blocked in it. Throws what std::thread throws.
+  // Starts the thread, every signal blocked in it, and then installs the
+  // new-handler. Throws what std::thread throws.
   void run() {
     const SignalsBlocked blocked;
     std::thread([this] { work(); }).detach();
     running = true;
+    before = std::set_new_handler(whenShort);
   }
+
+  // Starts the thread unless it runs. False when it cannot be had.
+  bool started() noexcept {
+    if (running) return true;
+    try {
+      run();
+    } catch (...) {
+      return false;  // no thread now; a later call asks again
+    }
+    return true;
+  }
+
+  // The new-handler: blocks are waiting, so memory will be had once they are
+  // deleted.
+  static void whenShort();
 };
 
 Toucher& toucher() {
@@ -83,19 +118,27 @@ Toucher& toucher() {
   return *instance;
 }
 
+void Toucher::whenShort() {
+  Toucher& t = toucher();
+  std::new_handler before;
+  {
+    std::unique_lock lock(t.mutex);
+    if (t.pending > 0) {
+      t.changed.wait(lock, [&t] { return t.pending == 0; });
+      return;  // the allocation is tried again
+    }
+    before = t.before;
+  }
+  if (before == nullptr) throw std::bad_alloc();
+  before();
+}
+
 }  // namespace
 
 bool PageToucher::start(void* at, std::size_t size) noexcept {
   Toucher& t = toucher();
   const std::lock_guard lock(t.mutex);
-  if (t.at != nullptr) return false;
-  if (!t.running) {
-    try {
-      t.run();
-    } catch (...) {
-      return false;  // no thread now; a later range asks again
-    }
-  }
+  if (t.at != nullptr || !t.started()) return false;
   t.at = at;
   t.size = size;
   t.done = false;
@@ -110,6 +153,22 @@ void PageToucher::finish(void* at) noexcept {
   (void)at;
   t.changed.wait(lock, [&t] { return t.done; });
   t.at = nullptr;
+}
+
+bool PageToucher::giveBack(std::unique_ptr<std::byte[]>& bytes) noexcept {
+  Toucher& t = toucher();
+  const std::lock_guard lock(t.mutex);
+  if (t.queued == kWaiting || !t.started()) return false;
+  t.waiting[t.queued++] = bytes.release();
+  ++t.pending;
+  t.changed.notify_all();
+  return true;
+}
+
+void PageToucher::drain() noexcept {
+  Toucher& t = toucher();
+  std::unique_lock lock(t.mutex);
+  t.changed.wait(lock, [&t] { return t.pending == 0; });
 }
 
 }  // namespace mlib

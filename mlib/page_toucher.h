@@ -1,17 +1,27 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace mlib {
 
-// Touches the pages of a range of fresh memory on a thread of its own, so
-// that the system's first-touch faults for it are taken there, while the
-// caller goes on with other work, and not when the caller first writes into
-// it. One range at a time, for the whole program.
+// The system's page work of large blocks, done on a thread of its own while
+// the caller goes on with other work: touching the pages of fresh memory, so
+// that their first-touch faults are taken there and not when the caller first
+// writes into it, and deleting blocks the caller is done with, so that their
+// pages are given back there. One range is touched at a time, and a few
+// blocks wait at most to be deleted, for the whole program.
 //
-// The thread starts with the first range, with every signal blocked, so
-// that signals reach the program's own threads as before. Where no thread
-// can be had, nothing is touched and start() says so.
+// The thread starts with the first range or block, with every signal
+// blocked, so that signals reach the program's own threads as before. Where
+// no thread can be had, nothing is done there, and start() and giveBack()
+// say so.
+//
+// Memory handed to giveBack() is not yet free when it returns. So that no
+// allocation fails for want of it, the thread's start installs a new-handler
+// (std::set_new_handler): an allocation that fails while blocks wait waits
+// until they are deleted and is tried again; with none waiting, the handler
+// installed before is called, or std::bad_alloc thrown where there was none.
 class PageToucher {
  public:
   // Starts touching the `size` bytes at `at`: a zero written every 4 KiB
@@ -25,6 +35,15 @@ class PageToucher {
   // caller may use or free it. REQUIRES: start(at, ...) returned true, and
   // finish(at) was not called since.
   static void finish(void* at) noexcept;
+
+  // Takes `bytes` (made by new std::byte[]) and deletes it on the thread,
+  // after any range being touched. False when it cannot: as many blocks wait
+  // already as are let wait, or there is no thread; then `bytes` is left as
+  // it is, for the caller to delete. Never throws.
+  static bool giveBack(std::unique_ptr<std::byte[]>& bytes) noexcept;
+
+  // Waits until every block that giveBack() took is deleted.
+  static void drain() noexcept;
 };
 
 }  // namespace mlib

@@ -4,6 +4,8 @@
 // machine.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 
@@ -17,8 +19,13 @@
 
 namespace {
 
-using failing_allocator::liveBytes;
 using failing_allocator::peakBytes;
+
+// The bytes held, once the blocks that the library gave back are deleted.
+std::size_t liveBytes() {
+  mlib::PageToucher::drain();
+  return failing_allocator::liveBytes();
+}
 
 // The library's page toucher keeps its thread for the rest of the program,
 // and with it the few bytes that starting the thread took: it is started
@@ -32,6 +39,44 @@ class PageToucherStarted : public ::testing::Environment {
 };
 ::testing::Environment* const kPageToucherStarted =
     ::testing::AddGlobalTestEnvironment(new PageToucherStarted);
+
+// A block handed to the toucher is deleted there: drain() waits for it.
+TEST(Memory, ABlockGivenBackToTheToucherIsDeletedOnceDrainReturns) {
+  const std::size_t before = liveBytes();
+  for (int i = 0; i < 40; ++i) {  // more than may wait at once
+    auto block = std::make_unique<std::byte[]>(std::size_t{1} << 20);
+    if (!mlib::PageToucher::giveBack(block)) {
+      ASSERT_NE(block, nullptr) << "a block not taken is left to the caller";
+      block.reset();
+    } else {
+      EXPECT_EQ(block, nullptr);
+    }
+  }
+  mlib::PageToucher::drain();
+  EXPECT_EQ(failing_allocator::liveBytes(), before);
+}
+
+// An allocation that fails calls the new-handler, which the toucher's
+// thread installed: while a block waits, it returns once the block is
+// deleted, so that the allocation is tried again with that memory free;
+// with none waiting it throws, as the allocation would without it.
+TEST(Memory, TheNewHandlerWaitsForTheBlocksGivenBackOrElseThrows) {
+  const std::new_handler handler = std::get_new_handler();
+  ASSERT_NE(handler, nullptr);
+  const std::size_t before = liveBytes();
+  EXPECT_THROW(handler(), std::bad_alloc) << "nothing waits";
+  for (int i = 0; i < 20; ++i) {
+    auto block = std::make_unique<std::byte[]>(std::size_t{1} << 20);
+    ASSERT_TRUE(mlib::PageToucher::giveBack(block));
+    try {
+      handler();  // returned: it waited for the block
+    } catch (const std::bad_alloc&) {
+      // The block was deleted before the handler looked.
+    }
+    EXPECT_EQ(failing_allocator::liveBytes(), before)
+        << "once the handler is done, so is the block";
+  }
+}
 
 TEST(Memory, AVeryLongLineTakesAtMostThreeTimesItsLengthAndIsGivenBackAfter) {
   constexpr std::size_t kLong = 1'000'000;

@@ -1,5 +1,6 @@
 #include "testing/failing_allocator.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -11,8 +12,10 @@ bool failing = false;       // every allocation fails (failFrom, once the countd
 bool keepFailing = false;   // the armed failure is failFrom's
 bool hasFailed = false;
 bool paused = false;
-std::size_t live = 0;
-std::size_t peak = 0;
+// Atomic: the library's page toucher deletes blocks on a thread of its own.
+// Only allocations, on the tests' own thread, raise the peak.
+std::atomic<std::size_t> live = 0;
+std::atomic<std::size_t> peak = 0;
 
 // Each block starts with its size, so that freeing it can be counted.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
@@ -33,8 +36,8 @@ void* allocate(std::size_t size) noexcept {
   auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
   if (block == nullptr) return nullptr;
   *reinterpret_cast<std::size_t*>(block) = size;
-  live += size;
-  if (live > peak) peak = live;
+  const std::size_t now = live.fetch_add(size) + size;
+  if (now > peak.load()) peak.store(now);
   return block + kHeader;
 }
 
@@ -71,7 +74,7 @@ Pause::~Pause() { paused = wasPaused_; }
 
 std::size_t liveBytes() { return live; }
 std::size_t peakBytes() { return peak; }
-void resetPeak() { peak = live; }
+void resetPeak() { peak.store(live.load()); }
 
 }  // namespace failing_allocator
 

@@ -1,5 +1,8 @@
 // The program: chooses where the command lines come from (the terminal, the
 // Windows console, or a pipe or a file), and runs the console on them.
+#include <new>
+#include <utility>
+
 #include "console/fd_stream.h"
 #include "console/interrupt.h"
 #include "mp/clock.h"
@@ -13,10 +16,20 @@
 #include "windows/console_output.h"
 #include "windows/windows_console.h"
 #else
+#include "console/read_ahead.h"
 #include "terminal/terminal_commands.h"
 #endif
 
 namespace {
+
+// A `T` made in static storage and never destroyed: the thread that reads
+// input ahead may still be waiting in a read of it as the program ends (after
+// `q`, with more input to come). Each `T` is made once.
+template <class T, class... Arguments>
+T& forever(Arguments&&... arguments) {
+  alignas(T) static unsigned char storage[sizeof(T)];
+  return *new (storage) T(std::forward<Arguments>(arguments)...);
+}
 
 // Tab's completion, from the session's library.
 shell::Completer completerOf(const shell::Session& session) {
@@ -68,7 +81,14 @@ int main() {
   // that ends the session first lets the replies of the commands that ran
   // be written.
   console::catchEndingSignals();
-  console::FdInput in(0, &console::endRequested, console::platformCalls(), console::endSignalFd());
+  console::FdInput& fdIn = forever<console::FdInput>(
+      0, &console::endRequested, console::platformCalls(), console::endSignalFd());
+#ifdef _WIN32
+  console::Input& in = fdIn;
+#else
+  // Read on a thread of its own while the commands run.
+  console::Input& in = forever<console::ReadAhead>(fdIn);
+#endif
   console::FdOutput out(1, console::isTerminal(1) ? console::FdOutput::Buffering::Immediate
                                                   : console::FdOutput::Buffering::Blocks);
   mp::SteadyClock clock;

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
@@ -13,7 +14,10 @@ namespace console {
 namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
-volatile std::sig_atomic_t ending = 0;
+// Atomic: the thread that reads piped input ahead asks it too. Lock-free, so
+// that the handler may set it.
+std::atomic<int> ending = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 // Once ending signals are caught: a pipe, to which each one writes a byte.
 int endPipe[2] = {-1, -1};
 
@@ -36,7 +40,8 @@ void openEndPipe() {
 
 void recordInterrupt(int) { interrupted = 1; }
 void recordEnding(int signal) {
-  if (ending == 0) ending = signal;
+  int none = 0;
+  ending.compare_exchange_strong(none, signal);
   if (endPipe[1] >= 0) {
     const int saved = errno;
     [[maybe_unused]] const ssize_t n = ::write(endPipe[1], "", 1);  // full: a byte is there

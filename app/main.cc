@@ -1,7 +1,8 @@
 // The program: chooses where the command lines come from (the terminal, the
 // Windows console, or a pipe or a file), and runs the console on them.
+#include <cstdlib>
+#include <memory>
 #include <new>
-#include <utility>
 
 #include "console/fd_stream.h"
 #include "console/interrupt.h"
@@ -21,15 +22,6 @@
 #endif
 
 namespace {
-
-// A `T` made in static storage and never destroyed: the thread that reads
-// input ahead may still be waiting in a read of it as the program ends (after
-// `q`, with more input to come). Each `T` is made once.
-template <class T, class... Arguments>
-T& forever(Arguments&&... arguments) {
-  alignas(T) static unsigned char storage[sizeof(T)];
-  return *new (storage) T(std::forward<Arguments>(arguments)...);
-}
 
 // Tab's completion, from the session's library.
 shell::Completer completerOf(const shell::Session& session) {
@@ -81,19 +73,35 @@ int main() {
   // that ends the session first lets the replies of the commands that ran
   // be written.
   console::catchEndingSignals();
-  console::FdInput& fdIn = forever<console::FdInput>(
-      0, &console::endRequested, console::platformCalls(), console::endSignalFd());
+  console::FdInput fdIn(0, &console::endRequested, console::platformCalls(),
+                        console::endSignalFd());
 #ifdef _WIN32
   console::Input& in = fdIn;
 #else
-  // Read on a thread of its own while the commands run.
-  console::Input& in = forever<console::ReadAhead>(fdIn);
+  // Read ahead on a thread of its own while the commands run, where a read
+  // that waits can be woken at the end. Its room from malloc, not new
+  // (std::nothrow), as FdOutput's; without it, the input is read directly.
+  struct Free {
+    void operator()(console::ReadAhead* ahead) const {
+      ahead->~ReadAhead();
+      std::free(ahead);
+    }
+  };
+  std::unique_ptr<console::ReadAhead, Free> ahead;
+  if (console::endSignalFd() >= 0) {
+    if (void* room = std::malloc(sizeof(console::ReadAhead)))
+      ahead.reset(new (room) console::ReadAhead(fdIn, console::wakeReads));
+  }
+  console::Input& in = ahead ? *ahead : static_cast<console::Input&>(fdIn);
 #endif
   console::FdOutput out(1, console::isTerminal(1) ? console::FdOutput::Buffering::Immediate
                                                   : console::FdOutput::Buffering::Blocks);
   mp::SteadyClock clock;
   shell::Session session(out, clock);
   const int status = shell::runStreamConsole(session, in, &console::endRequested);
+#ifndef _WIN32
+  ahead.reset();
+#endif
   console::endAsSignalled();
   return status;
 }

@@ -43,6 +43,12 @@ bool endRequested() noexcept;
 // Windows, and when the system had none to give.
 int endSignalFd();
 
+// Makes endSignalFd() readable without recording an ending signal, so that a
+// read that waits on it returns (FdInput's with -1): at the end of the
+// program, to stop a thread that reads ahead. Async-signal-safe. Does
+// nothing while endSignalFd() is -1.
+void wakeReads() noexcept;
+
 // When an ending signal is recorded, ends the program as that signal ends
 // it: its default action restored, the signal raised (on Windows, the exit
 // status of a program ended by Ctrl-C). Returns otherwise.

@@ -39,14 +39,20 @@ void openEndPipe() {
 }
 
 void recordInterrupt(int) { interrupted = 1; }
-void recordEnding(int signal) {
-  int none = 0;
-  ending.compare_exchange_strong(none, signal);
+
+// Makes endPipe readable.
+void wakeEndPipe() noexcept {
   if (endPipe[1] >= 0) {
     const int saved = errno;
     [[maybe_unused]] const ssize_t n = ::write(endPipe[1], "", 1);  // full: a byte is there
     errno = saved;
   }
+}
+
+void recordEnding(int signal) {
+  int none = 0;
+  ending.compare_exchange_strong(none, signal);
+  wakeEndPipe();
 }
 }  // namespace
 
@@ -82,6 +88,8 @@ void catchEndingSignals() {
 bool endRequested() noexcept { return ending != 0; }
 
 int endSignalFd() { return endPipe[0]; }
+
+void wakeReads() noexcept { wakeEndPipe(); }
 
 void endAsSignalled() {
   const int signal = ending;

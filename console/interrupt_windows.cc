@@ -64,6 +64,8 @@ bool endRequested() noexcept { return endCame != 0; }
 
 int endSignalFd() { return -1; }
 
+void wakeReads() noexcept {}
+
 void endAsSignalled() {
   // As Ctrl-C ends a program that does not take it.
   if (endCame != 0) ExitProcess(STATUS_CONTROL_C_EXIT);

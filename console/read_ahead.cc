@@ -13,7 +13,7 @@ constexpr std::size_t kStack = 64 * 1024;
 
 }  // namespace
 
-ReadAhead::ReadAhead(Input& in) noexcept : in_(in) {
+ReadAhead::ReadAhead(Input& in, Wake wake) noexcept : in_(in), wake_(wake) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
   pthread_attr_setstacksize(&attributes,
@@ -33,6 +33,7 @@ ReadAhead::~ReadAhead() {
     stopping_ = true;
   }
   emptied_.notify_one();
+  if (wake_ != nullptr) wake_();
   pthread_join(thread_, nullptr);
 }
 

@@ -26,22 +26,22 @@ namespace console {
 //
 // The thread starts at construction, with every signal blocked, so that
 // signals reach the program's own threads as before; it stops at the end or
-// the error of `in`, and at destruction. Where no thread can be had, read()
-// and ready() are those of `in`. `in` is read by the thread alone, so its
-// read() must be safe to call from another thread, and it must stop at a
-// request the program makes elsewhere (FdInput with a wake descriptor does),
-// or the thread waits in it for as long as `in` has nothing to give.
+// the error of `in`, and at destruction, which calls `wake` (when given) to
+// make a read of `in` under way return, and waits for it. Where no thread
+// can be had, read() and ready() are those of `in`. `in` is read by the
+// thread alone, so its read() must be safe to call from another thread.
 //
-// The object holds its blocks (1 MiB) and needs no other memory. One that
-// lives as long as the program may be left undestroyed: the thread may be
-// waiting in `in` when the program ends.
+// The object holds its blocks (1 MiB) and needs no other memory.
 class ReadAhead final : public Input {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
   static constexpr std::size_t kBlocks = 16;
 
-  explicit ReadAhead(Input& in) noexcept;
-  // Stops the thread and waits for it: for a read of `in` under way to return.
+  using Wake = void (*)() noexcept;
+
+  explicit ReadAhead(Input& in, Wake wake = nullptr) noexcept;
+  // Stops the thread and waits for it: for a read of `in` under way to
+  // return, after `wake`.
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -59,6 +59,7 @@ class ReadAhead final : public Input {
   void work() noexcept;
 
   Input& in_;
+  Wake wake_;
   std::mutex mutex_;
   std::condition_variable filled_;   // a block was filled, or the input ended
   std::condition_variable emptied_;  // half the ring is free, or the thread is to stop

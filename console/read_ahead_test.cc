@@ -160,5 +160,19 @@ TEST(ReadAhead, StopsWhileTheRingIsFull) {
   }
 }
 
+// Destroyed while its thread waits in the input, it wakes that read with
+// the function given and waits for it to return.
+Gate* woken = nullptr;
+TEST(ReadAhead, WakesAReadThatWaitsWhenDestroyed) {
+  Gate gate;
+  woken = &gate;
+  auto ahead = std::make_unique<ReadAhead>(gate, []() noexcept { woken->let(false); });
+  gate.let(true);
+  char buffer[4];
+  ASSERT_EQ(ahead->read(buffer, sizeof buffer), 1);
+  ahead.reset();  // returns: the read woken gave the end
+  woken = nullptr;
+}
+
 }  // namespace
 }  // namespace console

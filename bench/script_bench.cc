@@ -735,9 +735,13 @@ int main(int argc, char** argv) {
   std::printf("peak over %s: %ld KiB; over 2,000,000: %ld KiB (%+ld KiB) %s\n",
               shortRun.name.c_str(), small.peakKb, smallLong.peakKb,
               smallLong.peakKb - small.peakKb, verdict(smallLong.peakKb - small.peakKb <= 1024));
+  // Against the adds alone measured the same way, while the console waits at
+  // the end: a run's peak (addsResult) can miss the block that the toucher
+  // was still touching as the program ended, about 1 MiB.
+  const Resident adds = residentWhileWaiting(addsScript(1000000), dir);
   const Resident idle = residentWhileWaiting(addsThenIdleScript(1000000), dir);
   std::printf("after 1,000,000 more lines that add nothing: %ld KiB (%+ld KiB) %s\n", idle.peakKb,
-              idle.peakKb - addsResult.peakKb, verdict(idle.peakKb - addsResult.peakKb <= 1024));
+              idle.peakKb - adds.peakKb, verdict(idle.peakKb - adds.peakKb <= 1024));
 
   return finish();
 }

@@ -79,7 +79,9 @@ int main() {
   console::Input& in = fdIn;
 #else
   // Read ahead on a thread of its own while the commands run, where a read
-  // that waits can be woken at the end. Its room from malloc, not new
+  // that waits can be woken at the end; not a terminal (with output to a
+  // file), whose lines are typed one by one, and whose reads from a job in
+  // the background stop the program. Its room from malloc, not new
   // (std::nothrow), as FdOutput's; without it, the input is read directly.
   struct Free {
     void operator()(console::ReadAhead* ahead) const {
@@ -88,9 +90,10 @@ int main() {
     }
   };
   std::unique_ptr<console::ReadAhead, Free> ahead;
-  if (console::endSignalFd() >= 0) {
+  if (console::endSignalFd() >= 0 && !console::isTerminal(0)) {
     if (void* room = std::malloc(sizeof(console::ReadAhead)))
       ahead.reset(new (room) console::ReadAhead(fdIn, console::wakeReads));
+    if (ahead && !ahead->reading()) ahead.reset();  // no thread: its room goes back
   }
   console::Input& in = ahead ? *ahead : static_cast<console::Input&>(fdIn);
 #endif

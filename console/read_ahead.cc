@@ -20,6 +20,10 @@ ReadAhead::ReadAhead(Input& in, Wake wake) noexcept : in_(in), wake_(wake) {
                             std::max(kStack, static_cast<std::size_t>(PTHREAD_STACK_MIN)));
   sigset_t all, old;
   sigfillset(&all);
+  // But for the terminal's stops of a job in the background: a read of the
+  // terminal from the background then stops the program, as it should.
+  sigdelset(&all, SIGTTIN);
+  sigdelset(&all, SIGTTOU);
   pthread_sigmask(SIG_BLOCK, &all, &old);  // the thread inherits the mask
   started_ = pthread_create(&thread_, &attributes, &ReadAhead::run, this) == 0;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);

@@ -24,8 +24,8 @@ namespace console {
 // full waits until half of it is free again, so that the caller wakes it
 // once for every kBlocks / 2 blocks it takes, not for each.
 //
-// The thread starts at construction, with every signal blocked, so that
-// signals reach the program's own threads as before; it stops at the end or
+// The thread starts at construction, with every signal blocked but SIGTTIN
+// and SIGTTOU, so that signals reach the program's own threads as before; it stops at the end or
 // the error of `in`, and at destruction, which calls `wake` (when given) to
 // make a read of `in` under way return, and waits for it. Where no thread
 // can be had, read() and ready() are those of `in`. `in` is read by the
@@ -48,6 +48,8 @@ class ReadAhead final : public Input {
 
   std::ptrdiff_t read(char* buffer, std::size_t capacity) override;
   bool ready() override;
+  // Whether the thread runs (or ran): false when none could be had.
+  bool reading() const { return started_; }
 
  private:
   struct Block {

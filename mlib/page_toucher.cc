@@ -59,6 +59,8 @@ struct Toucher {
   std::byte* waiting[kWaiting] = {};  // blocks to delete, the first `queued` of them
   std::size_t queued = 0;
   std::size_t pending = 0;            // blocks taken and not yet deleted
+  std::size_t deleted = 0;            // blocks deleted, ever
+  std::size_t deletedSeen = 0;        // `deleted` when the new-handler last looked
   std::new_handler before = nullptr;  // the new-handler installed before the thread's
 
   void work() {
@@ -80,6 +82,7 @@ struct Toucher {
         delete[] block;
         lock.lock();
         --pending;
+        ++deleted;
       }
       changed.notify_all();
     }
@@ -123,8 +126,11 @@ void Toucher::whenShort() {
   std::new_handler before;
   {
     std::unique_lock lock(t.mutex);
-    if (t.pending > 0) {
+    // A block deleted since the handler last looked may have been deleted
+    // after the allocation failed: it is tried again first.
+    if (t.pending > 0 || t.deleted != t.deletedSeen) {
       t.changed.wait(lock, [&t] { return t.pending == 0; });
+      t.deletedSeen = t.deleted;
       return;  // the allocation is tried again
     }
     before = t.before;

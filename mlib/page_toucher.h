@@ -19,9 +19,11 @@ namespace mlib {
 //
 // Memory handed to giveBack() is not yet free when it returns. So that no
 // allocation fails for want of it, the thread's start installs a new-handler
-// (std::set_new_handler): an allocation that fails while blocks wait waits
-// until they are deleted and is tried again; with none waiting, the handler
-// installed before is called, or std::bad_alloc thrown where there was none.
+// (std::set_new_handler): an allocation that fails while blocks wait, or
+// after a block was deleted since the handler last ran (perhaps after the
+// allocation failed), waits until none waits and is tried again; otherwise
+// the handler installed before is called, or std::bad_alloc thrown where
+// there was none.
 class PageToucher {
  public:
   // Starts touching the `size` bytes at `at`: a zero written every 4 KiB

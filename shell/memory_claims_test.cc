@@ -57,24 +57,28 @@ TEST(Memory, ABlockGivenBackToTheToucherIsDeletedOnceDrainReturns) {
 }
 
 // An allocation that fails calls the new-handler, which the toucher's
-// thread installed: while a block waits, it returns once the block is
-// deleted, so that the allocation is tried again with that memory free;
-// with none waiting it throws, as the allocation would without it.
+// thread installed. While a block waits, it returns once the block is
+// deleted; after a block was deleted since it last ran (perhaps after the
+// allocation failed) it returns too: either way the allocation is tried again
+// with that memory free. Otherwise it throws, as the allocation would without
+// it.
 TEST(Memory, TheNewHandlerWaitsForTheBlocksGivenBackOrElseThrows) {
   const std::new_handler handler = std::get_new_handler();
   ASSERT_NE(handler, nullptr);
   const std::size_t before = liveBytes();
-  EXPECT_THROW(handler(), std::bad_alloc) << "nothing waits";
+  try {
+    handler();  // whatever earlier tests left: now seen
+  } catch (const std::bad_alloc&) {
+  }
+  EXPECT_THROW(handler(), std::bad_alloc) << "nothing waits, nothing was deleted";
   for (int i = 0; i < 20; ++i) {
     auto block = std::make_unique<std::byte[]>(std::size_t{1} << 20);
     ASSERT_TRUE(mlib::PageToucher::giveBack(block));
-    try {
-      handler();  // returned: it waited for the block
-    } catch (const std::bad_alloc&) {
-      // The block was deleted before the handler looked.
-    }
+    if (i % 2 == 1) mlib::PageToucher::drain();  // deleted before the handler looks
+    EXPECT_NO_THROW(handler());
     EXPECT_EQ(failing_allocator::liveBytes(), before)
         << "once the handler is done, so is the block";
+    EXPECT_THROW(handler(), std::bad_alloc) << "nothing deleted since";
   }
 }
 

@@ -4,6 +4,7 @@
 Usage: terminal_test.py PROGRAM
 """
 import os
+import pty
 import resource
 import signal
 import subprocess
@@ -592,6 +593,45 @@ class Terminal(unittest.TestCase):
         self.assertEqual(termios.tcgetattr(shell.child_fd)[3], cooked)
         shell.send(b"exit\r")
         shell.expect(pexpect.EOF)
+
+    def test_a_background_job_that_reads_the_terminal_stops_until_brought_back(self):
+        # Input from the terminal, output to a file: the piped console, which
+        # the terminal stops (SIGTTIN) when it reads the lines typed from the
+        # background, as it stops any program; brought back, it runs them.
+        with tempfile.TemporaryDirectory() as scratch:
+            out = os.path.join(scratch, "out")
+            pid, master = pty.fork()
+            if pid == 0:  # a session whose terminal is the pseudo-terminal
+                try:
+                    job = os.fork()
+                    if job == 0:
+                        os.setpgid(0, 0)  # a job of its own, not the terminal's
+                        os.dup2(os.open(out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
+                        os.execv(PROGRAM, [PROGRAM])
+                    os.setpgid(job, job)
+                    _, status = os.waitpid(job, os.WUNTRACED)
+                    if not (os.WIFSTOPPED(status) and os.WSTOPSIG(status) == signal.SIGTTIN):
+                        os._exit(2)
+                    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+                    os.tcsetpgrp(0, job)
+                    os.kill(job, signal.SIGCONT)
+                    _, status = os.waitpid(job, 0)
+                    os._exit(0 if os.waitstatus_to_exitcode(status) == 0 else 3)
+                except BaseException:
+                    os._exit(4)
+            # Typed at once: the job's read of them, from the background, stops it.
+            os.write(master, b"lib add a b c MP3\nlib list\nq\n")
+            try:
+                while os.read(master, 1024):
+                    pass
+            except OSError:
+                pass  # the session ended
+            _, status = os.waitpid(pid, 0)
+            os.close(master)
+            self.assertEqual(os.waitstatus_to_exitcode(status), 0,
+                             "2: not stopped by the terminal; 3: failed once brought back")
+            with open(out, "rb") as f:
+                self.assertIn(b"Enter command-> 1 : a b c MP3\n", f.read())
 
     def test_an_ending_signal_puts_the_terminal_mode_back(self):
         for signal_number in (15, 1, 3):  # SIGTERM, SIGHUP, SIGQUIT

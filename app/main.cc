@@ -1,9 +1,5 @@
 // The program: chooses where the command lines come from (the terminal, the
 // Windows console, or a pipe or a file), and runs the console on them.
-#include <cstdlib>
-#include <memory>
-#include <new>
-
 #include "console/fd_stream.h"
 #include "console/interrupt.h"
 #include "mp/clock.h"
@@ -81,20 +77,10 @@ int main() {
   // Read ahead on a thread of its own while the commands run, where a read
   // that waits can be woken at the end; not a terminal (with output to a
   // file), whose lines are typed one by one, and whose reads from a job in
-  // the background stop the program. Its room from malloc, not new
-  // (std::nothrow), as FdOutput's; without it, the input is read directly.
-  struct Free {
-    void operator()(console::ReadAhead* ahead) const {
-      ahead->~ReadAhead();
-      std::free(ahead);
-    }
-  };
-  std::unique_ptr<console::ReadAhead, Free> ahead;
-  if (console::endSignalFd() >= 0 && !console::isTerminal(0)) {
-    if (void* room = std::malloc(sizeof(console::ReadAhead)))
-      ahead.reset(new (room) console::ReadAhead(fdIn, console::wakeReads));
-    if (ahead && !ahead->reading()) ahead.reset();  // no thread: its room goes back
-  }
+  // the background stop the program. Without it, the input is read directly.
+  console::ReadAhead::Pointer ahead;
+  if (console::endSignalFd() >= 0 && !console::isTerminal(0))
+    ahead = console::ReadAhead::start(fdIn, console::wakeReads);
   console::Input& in = ahead ? *ahead : static_cast<console::Input&>(fdIn);
 #endif
   console::FdOutput out(1, console::isTerminal(1) ? console::FdOutput::Buffering::Immediate

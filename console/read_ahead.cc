@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace console {
 
@@ -12,6 +14,19 @@ namespace {
 constexpr std::size_t kStack = 64 * 1024;
 
 }  // namespace
+
+ReadAhead::Pointer ReadAhead::start(Input& in, Wake wake) noexcept {
+  void* const room = std::malloc(sizeof(ReadAhead));
+  if (room == nullptr) return nullptr;
+  Pointer ahead(new (room) ReadAhead(in, wake));
+  if (!ahead->started_) ahead.reset();
+  return ahead;
+}
+
+void ReadAhead::Free::operator()(ReadAhead* ahead) const noexcept {
+  ahead->~ReadAhead();
+  std::free(ahead);
+}
 
 ReadAhead::ReadAhead(Input& in, Wake wake) noexcept : in_(in), wake_(wake) {
   pthread_attr_t attributes;
@@ -72,7 +87,6 @@ void ReadAhead::work() noexcept {
 }
 
 std::ptrdiff_t ReadAhead::read(char* buffer, std::size_t capacity) {
-  if (!started_) return in_.read(buffer, capacity);
   std::unique_lock lock(mutex_);
   filled_.wait(lock, [this] { return filledBlocks_ > 0 || last_ <= 0; });
   if (filledBlocks_ == 0) return last_;
@@ -94,7 +108,6 @@ std::ptrdiff_t ReadAhead::read(char* buffer, std::size_t capacity) {
 }
 
 bool ReadAhead::ready() {
-  if (!started_) return in_.ready();
   const std::lock_guard lock(mutex_);
   return filledBlocks_ > 0 || last_ <= 0;
 }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 
 #include "console/stream.h"
@@ -24,14 +25,15 @@ namespace console {
 // full waits until half of it is free again, so that the caller wakes it
 // once for every kBlocks / 2 blocks it takes, not for each.
 //
-// The thread starts at construction, with every signal blocked but SIGTTIN
-// and SIGTTOU, so that signals reach the program's own threads as before; it stops at the end or
-// the error of `in`, and at destruction, which calls `wake` (when given) to
-// make a read of `in` under way return, and waits for it. Where no thread
-// can be had, read() and ready() are those of `in`. `in` is read by the
-// thread alone, so its read() must be safe to call from another thread.
+// The thread starts with start(), with every signal blocked but SIGTTIN and
+// SIGTTOU, so that signals reach the program's own threads as before; it
+// stops at the end or the error of `in`, and at destruction, which calls
+// `wake` (when given) to make a read of `in` under way return, and waits for
+// it. `in` is read by the thread alone, so its read() must be safe to call
+// from another thread.
 //
-// The object holds its blocks (1 MiB) and needs no other memory.
+// The object holds its blocks (1 MiB), in room from malloc, and needs no
+// other memory.
 class ReadAhead final : public Input {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
@@ -39,19 +41,31 @@ class ReadAhead final : public Input {
 
   using Wake = void (*)() noexcept;
 
-  explicit ReadAhead(Input& in, Wake wake = nullptr) noexcept;
-  // Stops the thread and waits for it: for a read of `in` under way to
-  // return, after `wake`.
-  ~ReadAhead() override;
+  // Destroys a read-ahead and gives its room back.
+  struct Free {
+    void operator()(ReadAhead* ahead) const noexcept;
+  };
+  using Pointer = std::unique_ptr<ReadAhead, Free>;
+
+  // Starts reading `in` ahead; nullptr when there is no room or no thread
+  // for it, and then the caller reads `in` itself. The room is malloc's, not
+  // new's: at start, a program may not have the memory to throw
+  // std::bad_alloc, which new (std::nothrow) throws and catches within.
+  static Pointer start(Input& in, Wake wake = nullptr) noexcept;
+
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   std::ptrdiff_t read(char* buffer, std::size_t capacity) override;
   bool ready() override;
-  // Whether the thread runs (or ran): false when none could be had.
-  bool reading() const { return started_; }
 
  private:
+  // Starts the thread; started_ says whether it could.
+  ReadAhead(Input& in, Wake wake) noexcept;
+  // Stops the thread, if it started, and waits for it: for a read of `in`
+  // under way to return, after `wake`.
+  ~ReadAhead() override;
+
   struct Block {
     std::size_t size = 0;
     char bytes[kBlock];
@@ -71,7 +85,7 @@ class ReadAhead final : public Input {
   std::ptrdiff_t last_ = 1;          // once the thread stopped: 0 at the end, negative at an error
   bool readerWaits_ = false;         // the thread waits for room
   bool stopping_ = false;            // the destructor asks the thread to stop
-  bool started_ = false;
+  bool started_ = false;             // the thread runs, or ran
   pthread_t thread_{};
   Block blocks_[kBlocks];
 };

@@ -71,7 +71,8 @@ TEST(ReadAhead, HandsOutTheInputsBytesInOrderThenItsEndOrError) {
         Chunks chunks(input.chunks, last);
         std::size_t total = 0;
         for (std::size_t size : input.chunks) total += size;
-        auto ahead = std::make_unique<ReadAhead>(chunks);
+        ReadAhead::Pointer ahead = ReadAhead::start(chunks);
+        ASSERT_NE(ahead, nullptr);
         std::vector<char> buffer(capacity);
         std::size_t offset = 0;
         std::ptrdiff_t got;
@@ -129,7 +130,8 @@ TEST(ReadAhead, IsReadyOnlyWithBytesReadAheadOrAtTheEnd) {
     }
     Gate gate;
   } in;
-  auto ahead = std::make_unique<ReadAhead>(in);
+  ReadAhead::Pointer ahead = ReadAhead::start(in);
+  ASSERT_NE(ahead, nullptr);
   char buffer[16];
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(ahead->ready()) << "the thread waits in the input";
@@ -153,7 +155,8 @@ TEST(ReadAhead, StopsWhileTheRingIsFull) {
     }
   } in;
   for (int round = 0; round < 20; ++round) {
-    auto ahead = std::make_unique<ReadAhead>(in);
+    ReadAhead::Pointer ahead = ReadAhead::start(in);
+    ASSERT_NE(ahead, nullptr);
     char buffer[100];
     ASSERT_EQ(ahead->read(buffer, sizeof buffer), 100);
     ahead.reset();  // returns: the thread stopped
@@ -166,7 +169,8 @@ Gate* woken = nullptr;
 TEST(ReadAhead, WakesAReadThatWaitsWhenDestroyed) {
   Gate gate;
   woken = &gate;
-  auto ahead = std::make_unique<ReadAhead>(gate, []() noexcept { woken->let(false); });
+  ReadAhead::Pointer ahead = ReadAhead::start(gate, []() noexcept { woken->let(false); });
+  ASSERT_NE(ahead, nullptr);
   gate.let(true);
   char buffer[4];
   ASSERT_EQ(ahead->read(buffer, sizeof buffer), 1);

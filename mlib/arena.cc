@@ -43,9 +43,7 @@ void Arena::release(std::uint32_t block, std::size_t size) noexcept {
   freeIfDone(b);
 }
 
-Arena::~Arena() {
-  if (gaveAway_) PageToucher::drain();
-}
+Arena::~Arena() { PageToucher::drain(); }
 
 void Arena::freeIfDone(Block& block) noexcept {
   if (block.given == kOpen || block.released != block.given || !block.bytes) return;
@@ -59,10 +57,7 @@ void Arena::giveBack(Block& block) noexcept {
   // the toucher's thread that script ran 0.93 to 0.95 of the time (four runs
   // of 30 to 50 rounds in turn, through pipes; jukebox_script_bench
   // --against, noisier, gave 0.92 and 1.01 in two runs of 30).
-  if (block.size == kBlockSize && !block.own && PageToucher::giveBack(block.bytes)) {
-    gaveAway_.set();
-    return;
-  }
+  if (block.size == kBlockSize && !block.own && PageToucher::giveBack(block.bytes)) return;
   block.bytes.reset();
 }
 

@@ -25,8 +25,8 @@ namespace mlib {
 // opened; it goes with the arena. And a block of
 // 1 MiB that goes back is deleted on that thread, which gives its pages back
 // to the system while the arena goes on; it is no longer held once given
-// back, and the arena's end waits until it is deleted (PageToucher::drain()
-// waits for it earlier).
+// back, and an arena's end waits until every block given back so is deleted
+// (PageToucher::drain() waits for them earlier).
 //
 // Moving an arena keeps its ranges where they are; it cannot be copied.
 class Arena {
@@ -182,24 +182,6 @@ class Arena {
   // Gives the memory of `block` back: no longer held.
   void giveBack(Block& block) noexcept;
 
-  // Whether a block went to PageToucher::giveBack(). Moving an arena moves
-  // it; an arena moved into keeps its own too, since its blocks may still be
-  // deleted.
-  class GaveAway {
-   public:
-    GaveAway() = default;
-    GaveAway(GaveAway&& other) noexcept : set_(std::exchange(other.set_, false)) {}
-    GaveAway& operator=(GaveAway&& other) noexcept {
-      set_ = std::exchange(other.set_, false) || set_;
-      return *this;
-    }
-    void set() { set_ = true; }
-    explicit operator bool() const { return set_; }
-
-   private:
-    bool set_ = false;
-  };
-
   std::vector<Block> blocks_;
   std::uint32_t current_ = 0;  // the block being carved, when left_ > 0
   std::byte* base_ = nullptr;  // the current block's first byte
@@ -207,7 +189,6 @@ class Arena {
   std::size_t left_ = 0;
   std::size_t held_ = 0;
   Spare spare_;
-  GaveAway gaveAway_;
 };
 
 }  // namespace mlib

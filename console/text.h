@@ -45,8 +45,14 @@ std::size_t previousCharacter(std::string_view text, std::size_t at);
 // character of no width, 2 for a wide one (CJK, most emoji), 1 for the
 // rest. An ASCII control character (below 0x20, and 0x7F) is given 2,
 // the width of its caret form (see visible). One rule on every platform,
-// not the C library's, which depends on the locale.
+// not the C library's, which depends on the locale: tables generated from
+// the Unicode Character Database (console/gen_widths.py says which
+// character takes which width). O(log n) in the tables' ranges.
 int columnsOf(char32_t c);
+
+// The version of the Unicode Character Database that columnsOf follows,
+// such as "15.0.0".
+std::string_view unicodeVersion();
 
 // The columns of `text` as visible() shows it: the sum over its
 // characters, kReplacement's width for each byte that is no part of one.

@@ -18,7 +18,7 @@ enum class Action {
   DeleteBackward,         // Backspace: the character before the cursor
   DeleteForward,          // Delete: the character under the cursor
   KillToEnd,              // Ctrl-K: cuts from the cursor to the end
-  KillLine,               // Ctrl-U: cuts the whole line
+  KillToStart,            // Ctrl-U: cuts back to the start of the line
   KillSpaceWordBackward,  // Ctrl-W: cuts back to the space before the word
   KillWordForward,        // Alt-D: cuts to the end of the word after
   KillWordBackward,       // Alt-Backspace: cuts to the start of the word before

@@ -32,7 +32,7 @@ constexpr std::pair<std::string_view, Action> kKeys[] = {
     {"\x10", Action::Older},                        // Ctrl-P
     {"\x12", Action::Search},                       // Ctrl-R
     {"\x14", Action::Transpose},                    // Ctrl-T
-    {"\x15", Action::KillLine},                     // Ctrl-U
+    {"\x15", Action::KillToStart},                  // Ctrl-U
     {"\x16", Action::QuotedInsert},                 // Ctrl-V
     {"\x17", Action::KillSpaceWordBackward},        // Ctrl-W
     {"\x19", Action::Yank},                         // Ctrl-Y

@@ -115,7 +115,7 @@ TEST(Keys, EachEncodingIsOneKey) {
       {"Ctrl-P", "\x10", Action::Older},
       {"Ctrl-R", "\x12", Action::Search},
       {"Ctrl-T", "\x14", Action::Transpose},
-      {"Ctrl-U", "\x15", Action::KillLine},
+      {"Ctrl-U", "\x15", Action::KillToStart},
       {"Ctrl-V", "\x16", Action::QuotedInsert},
       {"Ctrl-W", "\x17", Action::KillSpaceWordBackward},
       {"Ctrl-Y", "\x19", Action::Yank},

@@ -12,66 +12,95 @@ namespace {
 
 // Whether the code point at `at` is of no width, and so part of the
 // character before it.
-bool isMark(std::string_view text, std::size_t at) {
-  const console::Decoded d = console::decodeUtf8(text, at);
+bool isMark(const LineText& text, std::size_t at) {
+  const console::Decoded d = text.decode(at);
   return d.valid && console::columnsOf(d.c) == 0;
 }
 
 // The start of the character after the one at `at` (REQUIRES: at < size),
 // and of the one before `at` (REQUIRES: 0 < at).
-std::size_t next(std::string_view text, std::size_t at) {
-  at = console::nextCharacter(text, at);
-  while (at < text.size() && isMark(text, at)) at = console::nextCharacter(text, at);
+std::size_t next(const LineText& text, std::size_t at) {
+  at += text.decode(at).length;
+  while (at < text.size() && isMark(text, at)) at += text.decode(at).length;
   return at;
 }
 
-std::size_t previous(std::string_view text, std::size_t at) {
-  at = console::previousCharacter(text, at);
-  while (at > 0 && isMark(text, at)) at = console::previousCharacter(text, at);
+std::size_t previous(const LineText& text, std::size_t at) {
+  at = text.previousCodePoint(at);
+  while (at > 0 && isMark(text, at)) at = text.previousCodePoint(at);
   return at;
 }
 
-// The start of the character that holds byte `offset` (the end for the end).
-std::size_t characterHolding(std::string_view text, std::size_t offset) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t after = next(text, at);
-    if (after > offset) return at;
-    at = after;
+// The start of the code point that holds byte `offset`: a valid one of
+// the three bytes before that goes on past it, else the byte itself.
+std::size_t codePointHolding(const LineText& text, std::size_t offset) {
+  for (std::size_t back = std::min<std::size_t>(offset, 3); back > 0; --back) {
+    const console::Decoded d = text.decode(offset - back);
+    if (d.valid && d.length > back) return offset - back;
+  }
+  return offset;
+}
+
+// The start of the character that holds byte `offset` (the end for the
+// end): its code point's, then back over the marks before it.
+std::size_t characterHolding(const LineText& text, std::size_t offset) {
+  if (offset >= text.size()) return text.size();
+  std::size_t at = codePointHolding(text, offset);
+  while (at > 0 && isMark(text, at)) at = text.previousCodePoint(at);
+  return at;
+}
+
+// The start of the last character of `pattern`, the text sought.
+std::size_t lastCharacter(std::string_view pattern) {
+  std::size_t at = console::previousCharacter(pattern, pattern.size());
+  while (at > 0) {
+    const console::Decoded d = console::decodeUtf8(pattern, at);
+    if (!d.valid || console::columnsOf(d.c) != 0) break;
+    at = console::previousCharacter(pattern, at);
   }
   return at;
 }
 
 // Whether the character at `at` is part of a word: an ASCII letter or
 // digit, or anything not ASCII (a byte that is no part of a character too).
-bool isWordAt(std::string_view text, std::size_t at) {
-  const char32_t c = console::decodeUtf8(text, at).c;
+bool isWordAt(const LineText& text, std::size_t at) {
+  const char32_t c = text.decode(at).c;
   return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isSpaceAt(std::string_view text, std::size_t at) {
-  return text[at] == ' ' || text[at] == '\t';
-}
+bool isSpaceAt(const LineText& text, std::size_t at) { return text[at] == ' ' || text[at] == '\t'; }
 
 // The end of the word after `at` (or the end of the line).
-std::size_t wordEnd(std::string_view text, std::size_t at) {
+std::size_t wordEnd(const LineText& text, std::size_t at) {
   while (at < text.size() && !isWordAt(text, at)) at = next(text, at);
   while (at < text.size() && isWordAt(text, at)) at = next(text, at);
   return at;
 }
 
 // The start of the word before `at` (or the start of the line).
-std::size_t wordStart(std::string_view text, std::size_t at) {
+std::size_t wordStart(const LineText& text, std::size_t at) {
   while (at > 0 && !isWordAt(text, previous(text, at))) at = previous(text, at);
   while (at > 0 && isWordAt(text, previous(text, at))) at = previous(text, at);
   return at;
 }
 
 // Back over spaces, then to the space before the text there.
-std::size_t spaceWordStart(std::string_view text, std::size_t at) {
+std::size_t spaceWordStart(const LineText& text, std::size_t at) {
   while (at > 0 && isSpaceAt(text, previous(text, at))) at = previous(text, at);
   while (at > 0 && !isSpaceAt(text, previous(text, at))) at = previous(text, at);
   return at;
+}
+
+// Whether `text` is one character: a code point (or a byte of none) and
+// the marks after it.
+bool isOneCharacter(std::string_view text) {
+  std::size_t at = console::nextCharacter(text, 0);
+  while (at < text.size()) {
+    const console::Decoded d = console::decodeUtf8(text, at);
+    if (!d.valid || console::columnsOf(d.c) != 0) return false;
+    at += d.length;
+  }
+  return true;
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -86,6 +115,14 @@ void makeRoom(std::vector<T>& v) {
 
 }  // namespace
 
+std::string LineEditor::Cut::text() const {
+  std::string out;
+  out.reserve(front.size() + back.size());
+  out.append(front.rbegin(), front.rend());
+  out += back;
+  return out;
+}
+
 LineEditor::Result LineEditor::apply(Action action, std::string_view text) {
   now_ = Chain::None;
   try {
@@ -98,40 +135,42 @@ LineEditor::Result LineEditor::apply(Action action, std::string_view text) {
 }
 
 LineEditor::Result LineEditor::carryOut(Action action, std::string_view text) {
-  const std::size_t end = text_.size();
+  const std::size_t end = line_.size();
   switch (action) {
     case Action::Insert:
       return insert(text);
     case Action::Backward:
-      return cursor_ == 0 ? Result::Bell : moveTo(previous(text_, cursor_));
+      return cursor_ == 0 ? Result::Bell : moveTo(previous(line_, cursor_));
     case Action::Forward:
-      return cursor_ == end ? Result::Bell : moveTo(next(text_, cursor_));
+      return cursor_ == end ? Result::Bell : moveTo(next(line_, cursor_));
     case Action::WordBackward:
-      return cursor_ == 0 ? Result::Bell : moveTo(wordStart(text_, cursor_));
+      return cursor_ == 0 ? Result::Bell : moveTo(wordStart(line_, cursor_));
     case Action::WordForward:
-      return cursor_ == end ? Result::Bell : moveTo(wordEnd(text_, cursor_));
+      return cursor_ == end ? Result::Bell : moveTo(wordEnd(line_, cursor_));
     case Action::Home:
       return moveTo(0);
     case Action::End:
       return moveTo(end);
-    case Action::DeleteBackward:
+    case Action::DeleteBackward: {
       if (cursor_ == 0) return Result::Bell;
-      change(previous(text_, cursor_), cursor_, {}, previous(text_, cursor_));
+      const std::size_t from = previous(line_, cursor_);
+      change(from, cursor_, {}, from);
       return Result::Done;
+    }
     case Action::DeleteForward:
       if (cursor_ == end) return Result::Bell;
-      change(cursor_, next(text_, cursor_), {}, cursor_);
+      change(cursor_, next(line_, cursor_), {}, cursor_);
       return Result::Done;
     case Action::KillToEnd:
       return kill(cursor_, end);
-    case Action::KillLine:
-      return kill(0, end);
+    case Action::KillToStart:
+      return kill(0, cursor_);
     case Action::KillSpaceWordBackward:
-      return kill(spaceWordStart(text_, cursor_), cursor_);
+      return kill(spaceWordStart(line_, cursor_), cursor_);
     case Action::KillWordForward:
-      return kill(cursor_, wordEnd(text_, cursor_));
+      return kill(cursor_, wordEnd(line_, cursor_));
     case Action::KillWordBackward:
-      return kill(wordStart(text_, cursor_), cursor_);
+      return kill(wordStart(line_, cursor_), cursor_);
     case Action::Yank:
       return yank();
     case Action::YankPop:
@@ -149,7 +188,7 @@ LineEditor::Result LineEditor::carryOut(Action action, std::string_view text) {
     case Action::Newer:
       return history_.at() == 0 ? Result::Bell : recall(history_.at() - 1);
     case Action::Search: {
-      Search search{{}, 0, false, text_, cursor_};
+      Search search{{}, 0, false, line_.str(), cursor_};
       search_.emplace(std::move(search));
       return Result::Done;
     }
@@ -167,12 +206,10 @@ LineEditor::Result LineEditor::searchStep(Action action, std::string_view text) 
     case Action::Search:
       return seek(search.pattern, search.line + 1);
     case Action::DeleteBackward: {
-      const std::size_t kept =
-          search.pattern.empty() ? 0 : previous(search.pattern, search.pattern.size());
+      const std::size_t kept = search.pattern.empty() ? 0 : lastCharacter(search.pattern);
       if (kept > 0) return seek(search.pattern.substr(0, kept), 1);
       // Nothing sought: the line as it was.
-      std::string original = search.original;
-      text_.swap(original);
+      line_.assign(search.original);
       cursor_ = search.originalCursor;
       search.pattern.clear();
       search.line = 0;
@@ -180,7 +217,7 @@ LineEditor::Result LineEditor::searchStep(Action action, std::string_view text) 
       return Result::Done;
     }
     case Action::Abort:
-      text_.swap(search.original);
+      line_.assign(search.original);
       cursor_ = search.originalCursor;
       search_.reset();
       return Result::Done;
@@ -197,9 +234,8 @@ LineEditor::Result LineEditor::seek(std::string pattern, std::size_t from) {
     search_->failed = true;
     return Result::Bell;
   }
-  std::string found(history_.stored(match->line));
-  cursor_ = characterHolding(found, match->offset);
-  text_.swap(found);
+  line_.assign(history_.stored(match->line));
+  cursor_ = characterHolding(line_, match->offset);
   search_->pattern = std::move(pattern);
   search_->line = match->line;
   search_->failed = false;
@@ -221,7 +257,7 @@ void LineEditor::endSearch() {
 
 LineEditor::Result LineEditor::insert(std::string_view text) {
   if (text.empty()) return Result::Bell;
-  const bool typed = next(text, 0) == text.size();
+  const bool typed = isOneCharacter(text);
   change(cursor_, cursor_, text, cursor_ + text.size(), typed && last_ == Chain::Typed);
   if (typed) now_ = Chain::Typed;
   return Result::Done;
@@ -242,7 +278,8 @@ LineEditor::Result LineEditor::kill(std::size_t from, std::size_t to) {
 LineEditor::Result LineEditor::yank() {
   if (kills_.empty()) return Result::Bell;
   const std::size_t from = cursor_;
-  change(from, from, kills_.back(), from + kills_.back().size());
+  const std::string cut = kills_.back().text();
+  change(from, from, cut, from + cut.size());
   yankedFrom_ = from;
   yanked_ = 0;
   now_ = Chain::Yank;
@@ -252,7 +289,7 @@ LineEditor::Result LineEditor::yank() {
 LineEditor::Result LineEditor::yankPop() {
   if (last_ != Chain::Yank) return Result::Bell;
   const std::size_t older = (yanked_ + 1) % kills_.size();
-  const std::string& cut = kills_[kills_.size() - 1 - older];
+  const std::string cut = kills_[kills_.size() - 1 - older].text();
   change(yankedFrom_, cursor_, cut, yankedFrom_ + cut.size());
   yanked_ = older;
   now_ = Chain::Yank;
@@ -264,25 +301,24 @@ LineEditor::Result LineEditor::transpose() {
   // At the end, the two characters before the cursor; else the one before
   // and the one under it, the cursor after both.
   std::size_t middle = cursor_, end = cursor_;
-  if (cursor_ == text_.size()) {
-    middle = previous(text_, cursor_);
+  if (cursor_ == line_.size()) {
+    middle = previous(line_, cursor_);
     if (middle == 0) return Result::Bell;
   } else {
-    end = next(text_, cursor_);
+    end = next(line_, cursor_);
   }
-  const std::size_t start = previous(text_, middle);
-  const std::string swapped =
-      text_.substr(middle, end - middle) + text_.substr(start, middle - start);
+  const std::size_t start = previous(line_, middle);
+  const std::string swapped = line_.substr(middle, end) + line_.substr(start, middle);
   change(start, end, swapped, end);
   return Result::Done;
 }
 
 LineEditor::Result LineEditor::changeCase(Action action) {
-  if (cursor_ == text_.size()) return Result::Bell;
-  const std::size_t end = wordEnd(text_, cursor_);
+  if (cursor_ == line_.size()) return Result::Bell;
+  const std::size_t end = wordEnd(line_, cursor_);
   std::size_t first = cursor_;  // the word's first character
-  while (first < end && !isWordAt(text_, first)) first = next(text_, first);
-  std::string changed = text_.substr(cursor_, end - cursor_);
+  while (first < end && !isWordAt(line_, first)) first = next(line_, first);
+  std::string changed = line_.substr(cursor_, end);
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const bool up =
         action == Action::UpcaseWord || (action == Action::CapitalizeWord && cursor_ + i == first);
@@ -294,20 +330,23 @@ LineEditor::Result LineEditor::changeCase(Action action) {
 
 LineEditor::Result LineEditor::undo() {
   if (undo_.empty()) return Result::Bell;
-  text_.swap(undo_.back().text);
-  cursor_ = undo_.back().cursor;
+  const Edit& edit = undo_.back();
+  line_.replace(edit.at, edit.at + edit.length, edit.removed);
+  cursor_ = edit.cursor;
   undo_.pop_back();
   return Result::Done;
 }
 
 LineEditor::Result LineEditor::recall(std::size_t line) {
-  std::string shown(history_.text(line));
+  const std::string_view shown = history_.text(line);
   const std::size_t from = history_.at();
   if (undoOf_.size() <= std::max(from, line)) undoOf_.resize(std::max(from, line) + 1);
-  history_.moveTo(line, text_);
+  LineText recalled;
+  recalled.assign(shown);
+  history_.moveTo(line, line_.str());
   // Nothing below allocates.
-  text_.swap(shown);
-  cursor_ = text_.size();
+  line_.swap(recalled);
+  cursor_ = line_.size();
   undoOf_[from].swap(undo_);
   undo_.swap(undoOf_[line]);
   undoOf_[line].clear();
@@ -316,34 +355,53 @@ LineEditor::Result LineEditor::recall(std::size_t line) {
 
 void LineEditor::change(std::size_t from, std::size_t to, std::string_view with, std::size_t at,
                         bool joins, bool cut) {
-  const std::string_view replaced = std::string_view(text_).substr(from, to - from);
-  std::optional<Snapshot> before;
-  if (replaced != with && !joins) {
+  const bool changes = !line_.holds(from, to, with);
+  // Typed characters join the step of those typed before when they follow
+  // it: the step then covers the bytes between as well (marks the cursor
+  // went over).
+  Edit* const joined = joins && !undo_.empty() && from >= undo_.back().at + undo_.back().length
+                           ? &undo_.back()
+                           : nullptr;
+  std::optional<Edit> step;
+  std::string between;
+  if (joined != nullptr) {
+    between = line_.substr(joined->at + joined->length, to);
+    joined->removed.reserve(joined->removed.size() + between.size());
+  } else if (changes) {
     makeRoom(undo_);
-    before.emplace(Snapshot{text_, cursor_});
+    step.emplace(Edit{from, with.size(), line_.substr(from, to), cursor_});
   }
   // A kill right after a kill adds to its cut, in the order of the line.
   const bool joinsCut = cut && last_ == Chain::Kill && !kills_.empty();
-  std::string cutText;
-  if (joinsCut) {
-    cutText.reserve(kills_.back().size() + replaced.size());
-    cutText.append(text_, from, cursor_ - from);
-    cutText.append(kills_.back());
-    cutText.append(text_, cursor_, to - cursor_);
-  } else if (cut) {
-    kills_.reserve(kKills + 1);
-    cutText.assign(replaced);
+  std::string before, after;
+  if (cut) {
+    before = line_.substr(from, std::max(from, std::min(cursor_, to)));
+    after = line_.substr(std::max(from, std::min(cursor_, to)), to);
+    if (joinsCut) {
+      kills_.back().front.reserve(kills_.back().front.size() + before.size());
+      kills_.back().back.reserve(kills_.back().back.size() + after.size());
+    } else {
+      kills_.reserve(kKills + 1);
+      std::reverse(before.begin(), before.end());
+    }
   }
-  text_.replace(from, to - from, with);
+  line_.replace(from, to, with);
   // Nothing below allocates. What is put in may join the marks after it
   // into one character (or bytes into one): the cursor goes after it.
-  const std::size_t holding = characterHolding(text_, at);
-  if (holding != at) at = next(text_, holding);
-  if (before) undo_.push_back(std::move(*before));
+  const std::size_t holding = characterHolding(line_, at);
+  if (holding != at) at = next(line_, holding);
+  if (joined != nullptr) {
+    joined->removed += between;
+    joined->length = from + with.size() - joined->at;
+  } else if (step) {
+    undo_.push_back(std::move(*step));
+  }
   if (joinsCut) {
-    kills_.back() = std::move(cutText);
+    Cut& last = kills_.back();
+    last.front.append(before.rbegin(), before.rend());
+    last.back += after;
   } else if (cut) {
-    kills_.push_back(std::move(cutText));
+    kills_.push_back(Cut{std::move(before), std::move(after)});
     if (kills_.size() > kKills) kills_.erase(kills_.begin());
   }
   cursor_ = at;
@@ -358,7 +416,7 @@ std::string LineEditor::prompt(std::string_view prompt) const {
 void LineEditor::enter() {
   search_.reset();
   try {
-    history_.enter(text_);
+    history_.enter(line_.str());
   } catch (const std::bad_alloc&) {
     history_.enter({});  // drops the edits: allocates nothing
   }
@@ -372,7 +430,7 @@ void LineEditor::drop() {
 }
 
 void LineEditor::beginAgain() {
-  text_.clear();
+  line_.clear();
   cursor_ = 0;
   undo_.clear();
   undoOf_.clear();

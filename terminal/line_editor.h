@@ -8,6 +8,7 @@
 
 #include "terminal/actions.h"
 #include "terminal/line_history.h"
+#include "terminal/line_text.h"
 
 namespace terminal {
 
@@ -25,8 +26,14 @@ namespace terminal {
 // are spaces and tabs. The cursor is a byte offset, always at the start of
 // a character or at the end: after text put in that joins with what
 // follows it into one character (a letter before a mark), the cursor is
-// after that character. An action takes time in proportion to the length
-// of the line (an undo step keeps a copy of it). Not thread-safe.
+// after that character. Not thread-safe.
+//
+// Costs: an edit costs the bytes it puts in and takes out, and a move the
+// bytes it passes, whatever the length of the line (the line keeps its
+// gap where the last edit was, so the first edit after a move also pays
+// the distance moved); an undo step keeps only what its change took out.
+// Home, End, a recall from the history, a search step and text() cost the
+// line's length.
 //
 // The kill ring keeps the last 16 cuts. A kill right after a kill adds to
 // the last cut instead, in the order of the line (a cut after the cursor
@@ -69,7 +76,10 @@ class LineEditor {
   // returns Bell (a search ended).
   Result apply(Action action, std::string_view text = {});
 
-  const std::string& text() const { return text_; }
+  // The line, a copy of it. Throws std::bad_alloc.
+  std::string text() const { return line_.str(); }
+  // The line as it is kept, for drawing it without a copy.
+  const LineText& line() const { return line_; }
   std::size_t cursor() const { return cursor_; }
 
   // What is shown before the line: `prompt`, or during a search the
@@ -90,10 +100,21 @@ class LineEditor {
   void drop();
 
  private:
-  // The line and cursor as they were before a change, for Undo.
-  struct Snapshot {
-    std::string text;
+  // A change, for Undo: bytes [at, at + length) of the line were
+  // `removed`, and the cursor stood at `cursor`, before it.
+  struct Edit {
+    std::size_t at;
+    std::size_t length;
+    std::string removed;
     std::size_t cursor;
+  };
+  // A cut of the kill ring: `front` (its bytes in reverse order, so that a
+  // cut before it is added at the end) then `back`.
+  struct Cut {
+    std::string front;
+    std::string back;
+    // Throws std::bad_alloc.
+    std::string text() const;
   };
   // Ctrl-R while it lasts.
   struct Search {
@@ -136,14 +157,14 @@ class LineEditor {
   void endSearch();
   void beginAgain();
 
-  std::string text_;
+  LineText line_;
   std::size_t cursor_ = 0;
   LineHistory history_;
-  std::vector<std::string> kills_;  // the kill ring, newest last
-  std::vector<Snapshot> undo_;      // of the line edited, newest last
+  std::vector<Cut> kills_;  // the kill ring, newest last
+  std::vector<Edit> undo_;  // of the line edited, newest last
   // The undo lists of the other lines of the history, by line number, while
   // a line is edited.
-  std::vector<std::vector<Snapshot>> undoOf_;
+  std::vector<std::vector<Edit>> undoOf_;
   std::optional<Search> search_;
   Chain last_ = Chain::None;    // the chain the last action left
   Chain now_ = Chain::None;     // the chain the action being carried out leaves

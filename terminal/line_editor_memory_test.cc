@@ -55,31 +55,40 @@ TEST(LineEditor, AnActionWithoutMemoryChangesNothing) {
     std::string_view name;
     std::vector<Step> before;
     Step step;
+    // Whether it must allocate: some keys need no memory while the line
+    // has room and what they take out is short.
+    bool allocates = true;
   } cases[] = {
-      {"a typed character", {{A::Insert, kLong}}, {A::Insert, "y"}},
+      {"a typed character", {{A::Insert, kLong}}, {A::Insert, "y"}, false},
       {"a paste", {{A::Insert, kLong}}, {A::Insert, kPaste}},
-      {"backspace", {{A::Insert, kLong}}, {A::DeleteBackward}},
+      {"backspace", {{A::Insert, kLong}}, {A::DeleteBackward}, false},
       {"the first kill", {{A::Insert, kLong}}, {A::KillWordBackward}},
       {"a kill after a kill", {{A::Insert, kLong}, {A::KillWordBackward}}, {A::KillWordBackward}},
       {"a kill after a move",
        {{A::Insert, kLong}, {A::KillWordBackward}, {A::Backward}},
-       {A::KillLine}},
+       {A::KillToStart}},
       {"a yank", {{A::Insert, kLong}, {A::KillWordBackward}, {A::End}}, {A::Yank}},
       {"a yank pop",
        {{A::Insert, kLong}, {A::KillWordBackward}, {A::Backward}, {A::KillWordBackward}, {A::Yank}},
-       {A::YankPop}},
-      {"transpose", {{A::Insert, kLong}, {A::Backward}}, {A::Transpose}},
-      {"capitalize", {{A::Insert, kLong}, {A::Home}}, {A::CapitalizeWord}},
+       {A::YankPop},
+       false},
+      {"transpose", {{A::Insert, kLong}, {A::Backward}}, {A::Transpose}, false},
+      {"capitalize",
+       {{A::Insert, "averylongwordofletters " + kLong}, {A::Home}},
+       {A::CapitalizeWord}},
       {"up from the line typed", {{A::Insert, kLong}}, {A::Older}},
       {"up from an edited line", {{A::Older}, {A::Insert, kLong}}, {A::Older}},
       {"down to the line typed", {{A::Insert, kLong}, {A::Older}, {A::Insert, "!"}}, {A::Newer}},
       {"a search begins", {{A::Insert, kLong}}, {A::Search}},
-      {"a search extended", {{A::Insert, kLong}, {A::Search}}, {A::Insert, "ad"}},
-      {"a search for an older line", {{A::Search}, {A::Insert, "a1"}}, {A::Search}},
-      {"a search shortened", {{A::Search}, {A::Insert, "add"}}, {A::DeleteBackward}},
+      {"a search extended",
+       {{A::Insert, kLong}, {A::Search}, {A::Insert, "lib add a1 x "}},
+       {A::Insert, "y MP"}},
+      {"a search for an older line", {{A::Search}, {A::Insert, "a1"}}, {A::Search}, false},
+      {"a search shortened", {{A::Search}, {A::Insert, "add"}}, {A::DeleteBackward}, false},
       {"a search shortened to nothing",
        {{A::Insert, kLong}, {A::Search}, {A::Insert, "a"}},
-       {A::DeleteBackward}},
+       {A::DeleteBackward},
+       false},
       {"a search ended by a move",
        {{A::Older}, {A::Insert, kLong}, {A::Search}, {A::Insert, "o"}},
        {A::Forward}},
@@ -106,7 +115,9 @@ TEST(LineEditor, AnActionWithoutMemoryChangesNothing) {
         EXPECT_EQ(result, kBell);
         expectAlike(editor, twin);
       }
-      EXPECT_GT(k, 1u) << "no allocation to fail";
+      if (c.allocates) {
+        EXPECT_GT(k, 1u) << "no allocation to fail";
+      }
     }
   }
 }

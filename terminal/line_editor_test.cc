@@ -134,9 +134,9 @@ TEST(LineEditor, KillsAndYanks) {
       {"to the end", "ab|cd", {{A::KillToEnd}}, "ab|", kDone},
       {"to the end, yanked", "ab|cd", {{A::KillToEnd}, {A::Yank}}, "abcd|", kDone},
       {"to the end at the end", "ab|", {{A::KillToEnd}}, "ab|", kBell},
-      {"the whole line", "ab|cd", {{A::KillLine}}, "|", kDone},
-      {"the whole line, yanked", "ab|cd", {{A::KillLine}, {A::Yank}}, "abcd|", kDone},
-      {"the whole line, empty", "|", {{A::KillLine}}, "|", kBell},
+      {"back to the start", "ab|cd", {{A::KillToStart}}, "|cd", kDone},
+      {"back to the start, yanked", "ab|cd", {{A::KillToStart}, {A::Yank}}, "ab|cd", kDone},
+      {"back to the start at the start", "|ab", {{A::KillToStart}}, "|ab", kBell},
       {"back to a space", "ls foo/bar.c|", {{A::KillSpaceWordBackward}}, "ls |", kDone},
       {"back over spaces to a space", "a b   |", {{A::KillSpaceWordBackward}}, "a |", kDone},
       {"a tab is a space", "x\tfoo|", {{A::KillSpaceWordBackward}}, "x\t|", kDone},
@@ -160,7 +160,7 @@ TEST(LineEditor, KillsAndYanks) {
        kDone},
       {"kills both ways join in the line's order",
        "ab|cd",
-       {{A::KillToEnd}, {A::KillLine}, {A::Yank}},
+       {{A::KillToEnd}, {A::KillToStart}, {A::Yank}},
        "abcd|",
        kDone},
       {"a move between kills parts them",
@@ -201,13 +201,17 @@ TEST(LineEditor, KillsAndYanks) {
         {A::YankPop}},
        "xc|  ",
        kDone},
-      {"yank pop of a single cut", "ab|", {{A::KillLine}, {A::Yank}, {A::YankPop}}, "ab|", kDone},
+      {"yank pop of a single cut",
+       "ab|",
+       {{A::KillToStart}, {A::Yank}, {A::YankPop}},
+       "ab|",
+       kDone},
       {"yank pop not after a yank",
        "ab|",
-       {{A::KillLine}, {A::Yank}, {A::Backward}, {A::YankPop}},
+       {{A::KillToStart}, {A::Yank}, {A::Backward}, {A::YankPop}},
        "a|b",
        kBell},
-      {"yank pop, nothing yanked", "ab|", {{A::KillLine}, {A::YankPop}}, "|", kBell},
+      {"yank pop, nothing yanked", "ab|", {{A::KillToStart}, {A::YankPop}}, "|", kBell},
       {"yank of a wide and a mark",
        "x 日e\u0301|",
        {{A::KillWordBackward}, {A::Home}, {A::Yank}},
@@ -220,7 +224,7 @@ TEST(LineEditor, KeepsTheLastSixteenCuts) {
   LineEditor editor;
   for (int i = 0; i < 17; ++i) {
     ASSERT_EQ(editor.apply(A::Insert, "k" + std::to_string(i)), kDone);
-    ASSERT_EQ(editor.apply(A::KillLine), kDone);
+    ASSERT_EQ(editor.apply(A::KillToStart), kDone);
     ASSERT_EQ(editor.apply(A::End), kDone);  // parts the kills
   }
   ASSERT_EQ(editor.apply(A::Yank), kDone);
@@ -339,7 +343,7 @@ TEST(LineEditor, UndoesChangeByChange) {
        kDone},
       {"yank pop after undo",
        "ab|",
-       {{A::KillLine}, {A::Yank}, {A::Undo}, {A::YankPop}},
+       {{A::KillToStart}, {A::Yank}, {A::Undo}, {A::YankPop}},
        "|",
        kBell},
   });
@@ -600,8 +604,8 @@ class Reference {
         return kDone;
       case A::KillToEnd:
         return kill(cursor, end, last);
-      case A::KillLine:
-        return kill(0, end, last);
+      case A::KillToStart:
+        return kill(0, cursor, last);
       case A::KillSpaceWordBackward: {
         std::size_t from = cursor;
         while (from > 0 && isSpace(line[before(from)])) from = before(from);
@@ -785,7 +789,7 @@ TEST(LineEditor, MatchesAPlainTwinOverLongRandomEdits) {
       {A::DeleteBackward, 5},
       {A::DeleteForward, 4},
       {A::KillToEnd, 2},
-      {A::KillLine, 1},
+      {A::KillToStart, 1},
       {A::KillSpaceWordBackward, 2},
       {A::KillWordForward, 2},
       {A::KillWordBackward, 2},
@@ -802,12 +806,27 @@ TEST(LineEditor, MatchesAPlainTwinOverLongRandomEdits) {
 
   std::vector<int> done(static_cast<std::size_t>(A::Undo) + 1);
   std::size_t longest = 0;
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  // Seeds 1 to 6 edit lines that grow from nothing; 7 and 8 begin with a
+  // line of 100,000 characters, pasted, and edit it here and there.
+  for (unsigned seed = 1; seed <= 8; ++seed) {
     std::mt19937 random(seed);
     LineEditor editor;
     Reference reference;
+    const bool longLine = seed > 6;
+    // Two halves pasted, the second at the start: the cursor in the middle.
+    for (int half = 0; longLine && half < 2; ++half) {
+      std::string bytes = "x";
+      std::u32string codes = U"x";
+      for (int i = 1; i < 50000; ++i) {
+        const Typed& t = kAlphabet[random() % std::size(kAlphabet)];
+        bytes += t.bytes;
+        codes += t.c;
+      }
+      ASSERT_EQ(reference.apply(A::Home, {}), editor.apply(A::Home));
+      ASSERT_EQ(reference.apply(A::Insert, codes), editor.apply(A::Insert, bytes));
+    }
     Action last = A::Insert;
-    for (int step = 0; step < 5000; ++step) {
+    for (int step = 0; step < (longLine ? 300 : 5000); ++step) {
       int pick = std::uniform_int_distribution<int>(0, total - 1)(random);
       Action action = A::Insert;
       for (const auto& [a, weight] : kActions) {

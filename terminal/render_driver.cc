@@ -2,6 +2,7 @@
 // for renderer_test.py, which draws its bytes on a screen:
 //   new move|dumb        a renderer for a terminal that can move its cursor, or not
 //   width N              the terminal is N columns wide (no bytes)
+//   height N             the terminal is N rows high (no bytes)
 //   draw PROMPT LINE N   draw(PROMPT, LINE, N, width)
 //   resize N             the width is N: resized(N)
 //   below                moveBelow()
@@ -50,7 +51,7 @@ std::string toHex(const std::string& bytes) {
 int main(int argc, char** argv) {
   const bool raw = argc > 1 && std::string(argv[1]) == "--raw";
   terminal::Renderer renderer(true);
-  std::size_t width = 80;
+  std::size_t width = 80, height = terminal::Renderer::kNoHeight;
   std::string command;
   for (std::size_t number = 1; std::getline(std::cin, command); ++number) {
     std::istringstream words(command);
@@ -63,10 +64,19 @@ int main(int argc, char** argv) {
       renderer = terminal::Renderer(first == "move");
     } else if (verb == "width" && words >> count && count > 0) {
       width = count;
+    } else if (verb == "height" && words >> count && count > 0) {
+      height = count;
     } else if (verb == "draw" && words >> first >> second >> count) {
       const auto prompt = fromHex(first), line = fromHex(second);
       good = prompt && line && count <= line->size();
-      if (good) bytes = renderer.draw(*prompt, *line, count, width);
+      // The line in two parts, split at its first half's character, as the
+      // editor keeps it.
+      std::size_t half = line ? line->size() / 2 : 0;
+      while (good && half > 0 && (static_cast<unsigned char>((*line)[half]) & 0xC0) == 0x80) --half;
+      if (good) {
+        bytes = renderer.draw(*prompt, std::string_view(*line).substr(0, half),
+                              std::string_view(*line).substr(half), count, width, height);
+      }
     } else if (verb == "resize" && words >> count && count > 0) {
       width = count;
       bytes = renderer.resized(width);

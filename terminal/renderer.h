@@ -1,36 +1,39 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace terminal {
 
 // Draws the line being edited: from the prompt, the line, the cursor and
-// the terminal's width it makes the bytes that show them, in place of
-// what it drew last. No I/O: the front end writes the bytes.
+// the terminal's size it makes the bytes that show them, in place of what
+// it drew last. No I/O: the front end writes the bytes.
 //
-// On a terminal that can move its cursor, a line takes as many rows as it
-// needs; every draw goes back to the first row of the last drawing,
-// clears from there to the end of the screen and draws the prompt and the
-// line whole, with the cursor at its cell. It uses only CR, LF, ESC [ J
-// and the cursor moves ESC [ n A and ESC [ n C, which every terminal in
-// use knows. Characters take console::columnsOf's columns: a wide
-// character two, a combining mark none (it stays on the row of the
-// character before it), a control byte two, shown as ^X; a byte that is
-// no part of a UTF-8 character is shown as U+FFFD, one column. A
-// character of two columns never straddles rows: when only one column is
-// left it goes to the next row whole and that column stays empty.
+// On a terminal that can move its cursor, the prompt and the line are laid
+// out in rows of the terminal's width and the terminal wraps them itself
+// (its automatic margins), so that the terminal knows the rows for one
+// line: a copy of them off the screen is the line. Characters take
+// console::columnsOf's columns: a wide character two, a combining mark none
+// (it stays in the cell of the character before it), a control byte two,
+// shown as ^X; a byte that is no part of a UTF-8 character is shown as
+// U+FFFD, one column. A character of two columns never straddles rows:
+// when only one column is left it goes to the next row whole and that
+// column stays empty (a control byte's ^X leaves a space there). When the
+// cursor is at the end of a text that fills its last row, it stands at the
+// start of the row below, which the drawing takes too.
 //
-// Each row ends with CR LF, never with the terminal's own wrap, and a
-// text that fills its last row is followed by CR LF too, so the cursor
-// is never left waiting at the right margin. A terminal that rejoins
-// wrapped rows when it grows wider (tmux) therefore keeps the rows as
-// they are, as xterm does. When the terminal grows narrower, xterm cuts
-// rows and tmux splits them onto more rows: resized() goes up only the
-// rows that a terminal which cuts them keeps, so that no row above the
-// line is ever erased; a terminal that splits rows may then keep the head
-// of the old drawing above the new one.
+// Each draw writes only what differs from the last drawing: the rows that
+// differ, each from its first differing cell. Of a line taller than the
+// screen, it draws only the rows that the screen holds, with the cursor's
+// row among them; rows of the line that went into the terminal's
+// scrollback are never pushed there again (the screen's rows are written
+// over instead, when the cursor goes back to rows above the screen and
+// down again). It uses only CR, LF, the cursor moves ESC [ n A, B, C, D
+// and ESC [ K and ESC [ J, which every terminal in use knows, and never
+// leaves a sequence between the wrap of a row and the text after it.
 //
 // On a terminal that cannot (TERM=dumb), the line is kept on one row, as
 // bash keeps it there: the part of the prompt and the line around the
@@ -39,35 +42,47 @@ namespace terminal {
 // spaces over what was longer before, and the cursor placed by a CR and
 // the text before it again. No escape sequence.
 //
-// Memory: every function that builds bytes throws std::bad_alloc when no
-// memory can be had, the renderer unchanged. Not thread-safe.
+// Costs: a draw lays out the whole prompt and line (linear in their
+// bytes) and builds and compares only the rows on the screen. Memory:
+// every function that builds bytes throws std::bad_alloc when no memory
+// can be had, the renderer unchanged. Not thread-safe.
 class Renderer {
  public:
+  // The height of a terminal that says none: no line is taller.
+  static constexpr std::size_t kNoHeight = SIZE_MAX / 4;
+
   explicit Renderer(bool canMoveCursor) : canMove_(canMoveCursor) {}
 
-  // The bytes that show `prompt` and `line` with the cursor before byte
-  // `cursor` of the line (REQUIRES: at a character's start, or the end),
-  // on a terminal `width` columns wide (REQUIRES: width >= 1), in place of
-  // the last drawing, or from the cursor's place when there is none (at
-  // the start of a row). Throws std::bad_alloc, the renderer unchanged.
+  // The bytes that show `prompt` and the line, `first` then `second` (two
+  // parts, neither splitting a UTF-8 character), with the cursor before
+  // byte `cursor` of the line (REQUIRES: at a character's start, or the
+  // end), on a terminal `width` columns wide and `height` rows high
+  // (REQUIRES: both >= 1), in place of the last drawing, or from the
+  // cursor's place when there is none (at the start of a row). Throws
+  // std::bad_alloc, the renderer unchanged.
+  std::string draw(std::string_view prompt, std::string_view first, std::string_view second,
+                   std::size_t cursor, std::size_t width, std::size_t height = kNoHeight);
   std::string draw(std::string_view prompt, std::string_view line, std::size_t cursor,
-                   std::size_t width);
+                   std::size_t width, std::size_t height = kNoHeight) {
+    return draw(prompt, line, {}, cursor, width, height);
+  }
 
   // The width changed to `width`: the bytes that put the cursor at the
-  // first row of the last drawing, as the terminal now shows it, and clear
-  // from there, so that the next draw() draws the line once, whole; the
-  // drawing is then forgotten. On the dumb terminal, no bytes: the next
-  // draw() blanks what the row kept of the old text, up to its last
-  // column. Throws std::bad_alloc.
+  // first row of the last drawing as a terminal that joins and wraps its
+  // rows again shows it (tmux, and most terminals in use), or at the
+  // screen's top row, and clear from there, so that the next draw() draws
+  // the line once, whole; the drawing is then forgotten. On the dumb
+  // terminal, no bytes: the next draw() blanks what the row kept of the
+  // old text, up to its last column. Throws std::bad_alloc.
   std::string resized(std::size_t width);
 
-  // The bytes that move the cursor from its cell in the last drawing to
-  // the start of the row below the whole line (below the last row the line
-  // takes), for what is written next: the line end of an entered line,
-  // "^C", a list of candidates. On the dumb terminal the row keeps the
-  // part of the line it shows. The drawing is then forgotten: the next
-  // draw() starts afresh at the cursor's place. No bytes when nothing is
-  // drawn. Throws std::bad_alloc.
+  // The bytes that move the cursor to the start of the row below the last
+  // row of the line on the screen, for what is written next: the line end
+  // of an entered line, "^C", a list of candidates (draw with the cursor at
+  // the end first, so that the line's end is on the screen). On the dumb
+  // terminal the row keeps the part of the line it shows. The drawing is
+  // then forgotten: the next draw() starts afresh at the cursor's place.
+  // No bytes when nothing is drawn. Throws std::bad_alloc.
   std::string moveBelow();
 
   // Forgets the last drawing: the screen was cleared (Ctrl-L) or written
@@ -75,17 +90,54 @@ class Renderer {
   void forget();
 
  private:
-  std::string drawRows(std::string_view prompt, std::string_view line, std::size_t cursor,
-                       std::size_t width);
-  std::string drawOneRow(std::string_view prompt, std::string_view line, std::size_t cursor,
-                         std::size_t width);
+  // A row of the drawing: the bytes that draw it from its first column,
+  // and where each of its characters (with the marks after it) begins in
+  // them and on the screen.
+  struct Row {
+    struct Glyph {
+      std::uint32_t at;      // in `bytes`
+      std::uint32_t column;  // its first column
+    };
+    std::string bytes;
+    std::vector<Glyph> glyphs;
+    std::size_t columns = 0;
+    bool wraps = false;  // the terminal joined it to the row below by its wrap
+  };
+  struct Layout;
+
+  std::string drawRows(const Layout& layout, std::size_t width, std::size_t height);
+  std::string drawRowsOrThrow(const Layout& layout, std::size_t width, std::size_t height);
+  std::string drawOneRow(std::string_view prompt, std::string_view first,
+                         std::string_view second, std::size_t cursor, std::size_t width);
+  // Appends the moves that take the cursor to `column` of physical row
+  // `row` (REQUIRES: a row the drawing has).
+  void moveTo(std::string& out, std::size_t row, std::size_t column) const;
 
   bool canMove_;
   bool drawn_ = false;
-  // Rows counted from the first row of the last drawing: the cursor's, and
-  // the one below the line's text (where moveBelow() goes).
-  std::size_t cursorRow_ = 0;
-  std::size_t belowRow_ = 0;
+  std::size_t width_ = 0;  // of the last drawing
+  // Physical rows are counted from the first row of the drawing (where the
+  // prompt began); the drawing has rows [0, used_), of which those from
+  // used_ - height on are on the screen. Row i of the layout stands on
+  // physical row i + offset_.
+  std::size_t used_ = 0;
+  long offset_ = 0;
+  // The layout's rows below this one may go into the scrollback: those
+  // above went there once.
+  std::size_t pushable_ = 0;
+  // What the screen shows, from physical row shownFrom_ on.
+  std::size_t shownFrom_ = 0;
+  std::vector<Row> shown_;
+  // The layout's rows, and whether the last of them is the row below a
+  // full one that the cursor stands on.
+  std::size_t rows_ = 0;
+  bool phantom_ = false;
+  // Where the terminal's cursor is: a physical row, a column, and whether
+  // it waits at the right margin to wrap.
+  mutable std::size_t atRow_ = 0, atColumn_ = 0;
+  mutable bool pending_ = false;
+  // The columns before the cursor in the last drawing, for resized().
+  std::size_t cursorCells_ = 0;
   // The dumb terminal's row: the column of the text where what it shows
   // begins, and the columns it shows.
   std::size_t windowStart_ = 0;

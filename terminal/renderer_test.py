@@ -26,7 +26,7 @@ import unittest
 from collections import Counter
 
 sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
-from screen import MISSING, pyte  # noqa: E402 (found through the path just set)
+from screen import MISSING, HistoryScreen, Screen, pyte  # noqa: E402 (found through the path just set)
 
 DRIVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/render_driver"
 SEED = int(sys.argv.pop(1)) if len(sys.argv) > 1 else 20240611
@@ -106,7 +106,8 @@ def lay_out(prompt, line, cursor, width):
         rows[-1] += cells
         column += len(cells)
     text_rows = len(rows)
-    if column >= width:
+    if column >= width and at_cursor == (len(rows), 0):
+        # The cursor at the end stands on the row below.
         SEEN["the text fills its last row"] += 1
         rows.append([])
     return [r + [" "] * (width - len(r)) for r in rows], at_cursor, text_rows, at_margin
@@ -211,11 +212,17 @@ class Model:
         if not self.dumb and self.top is not None and self.line_rows > 1:
             SEEN["a line of rows grows narrower" if width < self.width else
                  "a line of rows grows wider"] += 1
+        # The renderer goes up as many rows as the cells before the cursor
+        # fill at the new width (a terminal that wraps its rows again puts
+        # the line's start there; this screen cuts rows instead), at most
+        # to the screen's top, and clears from there.
+        cells = (self.cursor[0] - self.top) * self.width + self.cursor[1] if self.top is not None else 0
         self.width = width
         self.document = [(r + [" "] * width)[:width] for r in self.document]
         if not self.dumb and self.top is not None:
-            self.document[self.top:] = []
-            self.cursor = (self.top, 0)
+            top = max(self.scrolled, self.cursor[0] - cells // width)
+            self.document[top:] = []
+            self.cursor = (top, 0)
             self.advance()
             self.top = self.cursor[0]
 
@@ -336,6 +343,7 @@ def show(rows):
 
 @unittest.skipIf(pyte is None, MISSING)
 class Renderer(unittest.TestCase):
+    maxDiff = None
     def run_cases(self, cases):
         commands = []
         for case in cases:
@@ -344,7 +352,7 @@ class Renderer(unittest.TestCase):
         outputs = iter(run_driver(commands))
         for case in cases:
             next(outputs), next(outputs)
-            screen = pyte.Screen(case.width, ROWS)
+            screen = Screen(case.width, ROWS)
             stream = pyte.ByteStream(screen)
             stream.feed("".join(e + "\r\n" for e in case.earlier).encode())
             model = Model(case.width, case.earlier, case.dumb)
@@ -378,6 +386,97 @@ class Renderer(unittest.TestCase):
                      "a line of rows grows wider", "the screen scrolls"):
             self.assertGreaterEqual(SEEN[seen], 20, seen)
 
+    def test_lines_taller_than_the_screen(self):
+        # Random edits of lines of up to six screens' rows on a short
+        # screen, each drawing only what differs from the last. After every
+        # draw the rows of the line that the screen shows are the layout's
+        # rows around the cursor's, whatever is drawn incrementally, and no
+        # row goes into the scrollback twice: it takes at most the rows of
+        # earlier output and the most rows the line had.
+        rng = random.Random(SEED + 1)
+        seen = Counter()
+        for number in range(150):
+            width, height = rng.randint(8, 40), rng.randint(3, 12)
+            earlier = ["%d : song" % (i + 1) for i in range(rng.randint(0, height + 3))]
+            prompt = characters(rng.choice(PROMPTS))
+            line, cursor = [], 0
+            commands, states = ["new move", "width %d" % width, "height %d" % height], []
+            for _ in range(rng.randint(5, 40)):
+                kind = rng.choices(["type", "delete", "move", "ends", "paste", "enter"],
+                                   [10, 4, 6, 2, 2, 1])[0]
+                case = Case.__new__(Case)
+                case.rng = rng
+                if kind == "type":
+                    new = case.random_pieces(rng.randint(1, 3))
+                    line[cursor:cursor] = new
+                    cursor += len(new)
+                elif kind == "delete":
+                    gone = min(cursor, rng.randint(1, 3 * width))
+                    del line[cursor - gone:cursor]
+                    cursor -= gone
+                elif kind == "move":
+                    cursor = max(0, min(len(line), cursor + rng.randint(-3 * width, 3 * width)))
+                elif kind == "ends":
+                    cursor = rng.choice([0, len(line)])
+                elif kind == "paste":
+                    new = case.random_pieces(rng.randint(width, 6 * width * height // 2))
+                    line[cursor:cursor] = new
+                    cursor += len(new)
+                else:
+                    line, cursor = [], 0
+                    commands.append("below")
+                    states.append(None)
+                # No marks: pyte moves one after the last column to the next row.
+                keep = [i for i, p in enumerate(line) if p != MARK.encode()]
+                cursor = len([i for i in keep if i < cursor])
+                line = [line[i] for i in keep]
+                while sum(len(c) for c in cells_of(prompt + line)) > 6 * width * height:
+                    line.pop()
+                cursor = min(cursor, len(line))
+                offset = len(b"".join(line[:cursor]))
+                commands.append("draw %s %s %d" % (hexed(b"".join(prompt)), hexed(b"".join(line)),
+                                                   offset))
+                states.append((list(line), cursor))
+            outputs = iter(run_driver(commands))
+            for _ in range(3):
+                next(outputs)
+            screen = HistoryScreen(width, height, history=100000)
+            stream = pyte.ByteStream(screen)
+            stream.feed("".join(e + "\r\n" for e in earlier).encode())
+            # The rows that may go into the scrollback: earlier output, each
+            # line's most rows and the row below it once it is entered.
+            most, bound = 0, len(earlier)
+            done = []
+            for command, state in zip(commands[3:], states):
+                data = next(outputs)
+                stream.feed(data)
+                done.append(command)
+                if state is None:
+                    bound += most + 1
+                    most = 0
+                    continue
+                line, cursor = state
+                rows, (crow, ccol), _, _ = lay_out(prompt, line, cursor, width)
+                most = max(most, len(rows))
+                where = "case %d, %dx%d, after:\n%s\nbytes %r" % (
+                    number, width, height, "\n".join(done), data)
+                cells = [[screen.buffer[y][x].data for x in range(width)] for y in range(height)]
+                y, x = screen.cursor.y, screen.cursor.x
+                self.assertEqual((y, x), ((y, ccol)), where)
+                for j in range(height):
+                    i = crow + (j - y)
+                    if 0 <= i < len(rows):
+                        self.assertEqual("".join(cells[j]), "".join(rows[i]), where + "\nrow %d" % j)
+                    elif i >= len(rows):
+                        self.assertEqual("".join(cells[j]).strip(), "", where + "\nrow %d" % j)
+                self.assertLessEqual(len(screen.history.top), bound + most, where)
+                if len(rows) > height:
+                    seen["taller than the screen"] += 1
+                    if crow < len(rows) - height:
+                        seen["the cursor above the last screen of rows"] += 1
+        for what in ("taller than the screen", "the cursor above the last screen of rows"):
+            self.assertGreaterEqual(seen[what], 100, what)
+
     def test_layout_at_the_margin(self):
         # Rows and the cursor at the end for lines that meet the right
         # margin of a 10-column screen.
@@ -394,7 +493,7 @@ class Renderer(unittest.TestCase):
             with self.subTest(name):
                 data = run_driver(["width 10", "draw %s %s %d" % (
                     hexed(prompt.encode()), hexed(line.encode()), len(line.encode()))])[1]
-                screen = pyte.Screen(10, 4)
+                screen = Screen(10, 4)
                 pyte.ByteStream(screen).feed(data)
                 self.assertEqual([r.rstrip() for r in screen.display], rows + [""] * (4 - len(rows)))
                 self.assertEqual((screen.cursor.y, screen.cursor.x), cursor)

@@ -15,13 +15,35 @@ except ImportError:  # Debian's python3-pyte, when another Python runs the test
 
 MISSING = "no pyte (Debian's python3-pyte) to draw the screen"
 
+if pyte is not None:
+    from pyte import modes as _modes
+    from wcwidth import wcwidth as _wcwidth
+
+    class _WideWrap:
+        """A wide character written in the last column goes to the next row
+        whole, as xterm and tmux put it (pyte cuts it in two there)."""
+
+        def draw(self, data):
+            for char in data:
+                if (self.cursor.x == self.columns - 1 and _modes.DECAWM in self.mode
+                        and _wcwidth(char) == 2):
+                    self.carriage_return()
+                    self.linefeed()
+                super().draw(char)
+
+    class Screen(_WideWrap, pyte.Screen):
+        """pyte's screen, wrapping wide characters as terminals do."""
+
+    class HistoryScreen(_WideWrap, pyte.HistoryScreen):
+        """The same, keeping the rows that scroll off its top."""
+
 
 def attach(child, columns, rows=24):
     """Draws every byte read from `child` on a screen of its size, which it
     returns (None without pyte)."""
     if pyte is None:
         return None
-    screen = pyte.Screen(columns, rows)
+    screen = Screen(columns, rows)
     stream = pyte.ByteStream(screen)
 
     class Draw:

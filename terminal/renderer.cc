@@ -453,6 +453,9 @@ std::string Renderer::moveBelow() {
     // below a full one is where the rest goes, parted from the line.
     const long last = std::min(offset_ + static_cast<long>(rows_), static_cast<long>(used_)) - 1;
     const auto below = static_cast<std::size_t>(std::max(last, static_cast<long>(shownFrom_)));
+    out += '\r';
+    atColumn_ = 0;
+    pending_ = false;
     moveTo(out, below, 0);
     out += phantom_ ? "\x1b[K" : "\n";
   }

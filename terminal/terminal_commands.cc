@@ -57,8 +57,10 @@ void putModeBack() {
 }
 
 void restoreAndEnd(int signal) {
+  const int saved = errno;  // for whatever the signal cut short, should it return
   putModeBack();
   raise(signal);  // the default action, restored on entry (SA_RESETHAND), once this returns
+  errno = saved;
 }
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT};
@@ -112,10 +114,19 @@ bool canMoveCursor() {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-std::size_t terminalWidth() {
+// The terminal's columns and rows: 80 columns and no height where it says none.
+struct Size {
+  std::size_t width = 80;
+  std::size_t height = Renderer::kNoHeight;
+};
+
+Size terminalSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
-  return size.ws_col;
+  Size got;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return got;
+  if (size.ws_col != 0) got.width = size.ws_col;
+  if (size.ws_row != 0) got.height = size.ws_row;
+  return got;
 }
 
 }  // namespace
@@ -134,6 +145,7 @@ struct TerminalCommands::Editor {
   const bool canMove = canMoveCursor();  // and so marks pastes
   Renderer renderer;
   std::size_t width = 80;
+  std::size_t height = Renderer::kNoHeight;
   std::string_view prompt;
   std::string line;    // the line handed out last
   std::string pasted;  // what a paste holds after the line end it had, typed next
@@ -148,20 +160,23 @@ struct TerminalCommands::Editor {
   void write(std::string_view bytes) { console::writeText(out, bytes); }
   void bell() { write("\a"); }
 
-  // Draws the prompt and the line in place of the last drawing.
-  void draw() {
+  // Draws the prompt and the line in place of the last drawing, with the
+  // cursor where it is, or at the end.
+  void draw(bool atEnd = false) {
     dirty = false;
+    const LineText& text = editor.line();
     try {
-      write(renderer.draw(editor.prompt(prompt), editor.text(), editor.cursor(), width));
+      write(renderer.draw(editor.prompt(prompt), text.before(), text.after(),
+                          atEnd ? text.size() : editor.cursor(), width, height));
     } catch (const std::bad_alloc&) {
       bell();
     }
   }
 
-  // Moves below the whole line, drawn as it is now, for what is written
-  // next.
+  // Moves below the whole line, drawn as it is now (its end on the screen),
+  // for what is written next.
   void moveBelow() {
-    if (dirty) draw();
+    draw(true);
     dirty = true;
     try {
       write(renderer.moveBelow());
@@ -171,10 +186,16 @@ struct TerminalCommands::Editor {
     }
   }
 
+  void takeSize() {
+    const Size size = terminalSize();
+    width = size.width;
+    height = size.height;
+  }
+
   void takeResize() {
     resized = 0;
     dirty = true;
-    width = terminalWidth();
+    takeSize();
     try {
       write(renderer.resized(width));
     } catch (const std::bad_alloc&) {
@@ -223,7 +244,7 @@ struct TerminalCommands::Editor {
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
     sigaction(SIGTSTP, &taken, nullptr);
     enterRawMode();
-    width = terminalWidth();
+    takeSize();
     dirty = true;
   }
 
@@ -323,7 +344,7 @@ struct TerminalCommands::Editor {
       case Action::Enter:
         return enter();
       case Action::EndOrDeleteForward:
-        if (editor.text().empty() && !editor.searching()) {
+        if (editor.line().empty() && !editor.searching()) {
           // The line end follows, from the console's loop.
           return Outcome::End;
         }
@@ -372,17 +393,17 @@ struct TerminalCommands::Editor {
       beginLine(true);
       return Outcome::TooLong;
     }
-    if (!console::isUtf8(editor.text())) {
-      editor.enter();
-      console::writeLine(out, kNotUtf8Line);
-      beginLine(true);
-      return Outcome::Editing;
-    }
     try {
       line = editor.text();
     } catch (const std::bad_alloc&) {
       beginLine(true);
       return Outcome::TooLong;
+    }
+    if (!console::isUtf8(line)) {
+      editor.enter();
+      console::writeLine(out, kNotUtf8Line);
+      beginLine(true);
+      return Outcome::Editing;
     }
     editor.enter();
     beginLine(true);
@@ -394,12 +415,24 @@ struct TerminalCommands::Editor {
   // a question from kQueryCandidates on) and draws the line again below.
   void completeWord(bool secondTab) {
     if (editor.searching()) editor.apply(Action::End);
-    const std::string_view typed = std::string_view(editor.text()).substr(0, editor.cursor());
+    std::string typed;
+    try {
+      typed = editor.line().substr(0, editor.cursor());
+    } catch (const std::bad_alloc&) {
+      bell();
+      return;
+    }
     const std::size_t replyWidth = width;
     std::optional<shell::TabReply> reply = shell::tabReply(complete, typed, replyWidth);
     if (!reply) {
       bell();
       return;
+    }
+    // No second space where one follows the cursor.
+    const LineText& text = editor.line();
+    if (reply->insert.ends_with(' ') && editor.cursor() < text.size() &&
+        text[editor.cursor()] == ' ') {
+      reply->insert.pop_back();
     }
     if (!reply->insert.empty()) {
       edit(Action::Insert, reply->insert);
@@ -451,7 +484,7 @@ struct TerminalCommands::Editor {
           if (console::takeInterrupt()) return Answer::Interrupted;
           if (resized != 0) {
             resized = 0;
-            width = terminalWidth();
+            takeSize();
           }
           if (stopAsked != 0) stopAndContinue();
           continue;
@@ -480,7 +513,7 @@ TerminalCommands::TerminalCommands(console::Output& out, shell::Completer comple
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  editor_->width = terminalWidth();
+  editor_->takeSize();
 
   // The window's new size is taken while a line is edited; a signal that
   // ends the program first puts the terminal's mode back.
@@ -526,7 +559,7 @@ shell::CommandSource::Status TerminalCommands::next(std::string_view prompt,
   console::takeInterrupt();  // a Ctrl-C while a command ran is not this line's
   if (resized != 0) {
     resized = 0;
-    editor.width = terminalWidth();
+    editor.takeSize();
   }
   editor.prompt = prompt;
   editor.enterRawMode();

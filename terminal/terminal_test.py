@@ -163,9 +163,10 @@ class Terminal(unittest.TestCase):
         child = self.start()
         self.add_two(child)
         child.send(b"pl\t")
-        child.expect_exact(PROMPT + b"play ")  # the rest of the word, and a space
+        # The rest of the word, and a space.
+        self.assertEqual(self.cursor_row(child), ("Enter command-> play", 21))
         child.send(b"so\t")
-        child.expect_exact(PROMPT + b"play song1")
+        self.assertEqual(self.cursor_row(child), ("Enter command-> play song1", 26))
         child.send(b"\r")
         child.expect_exact(b"Unsupported music type ogg")
         child.expect_exact(PROMPT)
@@ -314,9 +315,14 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"The music one does not exist")
         child.expect_exact(PROMPT)
         # Enter during a search runs the line found, shown with the prompt.
-        child.send(CTRL_R + b"thr\r")
-        child.expect_exact(PROMPT + b"play three" + BELOW)
+        child.send(CTRL_R + b"thr")
+        self.assertEqual(self.cursor_row(child)[0], "(reverse-i-search)`thr': play three")
+        child.send(b"\r")
         child.expect_exact(b"The music three does not exist")
+        rows, _, y = self.screen(child)
+        self.assertEqual(rows[y - 2:y + 1],
+                         ["Enter command-> play three", "The music three does not exist",
+                          "Enter command->"])
 
     def test_every_encoding_of_home_end_and_delete_whatever_term_says(self):
         for term in ("xterm-256color", "tmux-256color", "dumb"):
@@ -393,10 +399,11 @@ class Terminal(unittest.TestCase):
         for name in (b"song2", b"song1", b"song2", b"solo", b"song10"):
             self.command(child, b"lib add " + name + b" a b MP3")
         child.send(b"play so\t")
-        child.expect_exact(PROMPT + b"play so")
+        child.expect_exact(b"\x07")
+        self.assertEqual(self.cursor_row(child), ("Enter command-> play so", 23))
         child.send(b"n\t")  # "song": "g" inserted, and the bell, for several fit
         child.expect_exact(b"\x07")
-        child.expect_exact(PROMPT + b"play song")
+        self.assertEqual(self.cursor_row(child), ("Enter command-> play song", 25))
         child.send(b"\t")
         # Sorted, each once.
         child.expect_exact(b"\r\nsong1   song10  song2\r\n")
@@ -482,8 +489,11 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"\x07")
         child.send(b"\t")
         child.expect_exact(b"song1  song2\r\n")
-        # One line end to the second row, one below it.
-        self.assertTrue(child.before.endswith(b"\r\r\n\r\n"), child.before[-60:])
+        # Below the line's second row, and the line again below the list.
+        rows, x, y = self.screen(child)
+        line = "Enter command-> play song " + "y" * 27  # "ng" shared
+        self.assertEqual(rows[y - 3:y + 1], [line[:40], line[40:], "song1  song2", line[:40]])
+        self.assertEqual(x, 25)
 
     def test_the_list_below_a_wrapped_line_on_the_screen(self):
         for columns, typed, after, listed in (

@@ -233,9 +233,9 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
     const Row* old = p < used ? before(p) : nullptr;
     shown.back().wraps = old != nullptr && old->wraps;
   }
-  // Rows that the drawing takes below those it has and that go into the
-  // scrollback at once are written all the same, for the scrollback.
-  const std::size_t start = kept ? std::min(from, used) : 0;
+  // Rows that go into the scrollback as the drawing grows are written all
+  // the same, for the scrollback: from the screen's first row.
+  const std::size_t start = kept ? std::min(low, from) : 0;
   Row passing;
   const auto rowAt = [&](std::size_t p) -> const Row& {
     if (p >= from) return shown[p - from];
@@ -260,14 +260,6 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
     const bool join = p > 0 && i > 0 && inLayout(i);
     const Row* old = p < used ? before(p) : nullptr;
     const Row& was = old != nullptr ? *old : empty;
-    if (p < from) {
-      // A row that scrolls away: written only when new.
-      if (p < used && kept) {
-        joined = was.wraps;
-        onward = false;
-        continue;
-      }
-    }
     const Row& now = rowAt(p);
     if (p >= usedNow || (join && !joined)) {
       // Reached by the wrap of the row above: its last character again, if
@@ -302,8 +294,9 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
       const bool same = g == now.glyphs.size() && g == was.glyphs.size() &&
                         now.columns == was.columns;
       // A row joined to this one by the terminal that the line now ends on:
-      // clearing this row from its first column parts them.
-      const bool part = joined && !join;
+      // clearing this row from its first column parts them. A row above the
+      // screen stays as it is: it may be the line's own again later.
+      const bool part = joined && !join && p > start;
       if (same && !part) {
         joined = was.wraps;
         onward = false;

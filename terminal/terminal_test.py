@@ -727,6 +727,8 @@ class Terminal(unittest.TestCase):
         # Several lines: each runs as typed, the last is left to edit.
         child.send(PASTE_START + b"lib remove 2\r\nlib remove 1\nplay tab\tn" + PASTE_END + b"ame\r")
         child.expect_exact(b"Playing MP3 music s")
+        # The CR LF is one line end: no empty line answered between.
+        self.assertNotIn(b"Unrecognized command", child.before)
         child.expect_exact(PROMPT)
         self.assertEqual(self.listing(child), [b"1 : tab\tname a s MP3"])
 

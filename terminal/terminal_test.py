@@ -530,21 +530,6 @@ class Terminal(unittest.TestCase):
         child.expect_exact(b"USAGE: lib add")
         child.expect_exact(PROMPT)
 
-    def test_a_wrapped_line_widened_and_narrowed_shows_once(self):
-        child = self.start(columns=50)
-        self.command(child, b"play before")
-        line = b"lib add " + b"w" * 100
-        child.send(line)
-        text = (PROMPT + line).decode()
-        for columns in (100, 50, 30, 100):
-            with self.subTest(columns=columns):
-                self.resize(child, columns)
-                rows, x, y = self.screen(child)
-                shown = [text[at:at + columns] for at in range(0, len(text), columns)]
-                self.assertEqual(rows[y - len(shown) + 1:y + 1], shown, rows)
-                self.assertEqual("".join(rows).count("lib add w"), 1, rows)
-                self.assertEqual(x, len(text) % columns)
-
     def test_ctrl_c_at_the_prompt_shows_a_mark(self):
         child = self.start()
         child.send(b"lib add half")

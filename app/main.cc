@@ -13,7 +13,6 @@
 #include "windows/console_output.h"
 #include "windows/windows_console.h"
 #else
-#include "console/read_ahead.h"
 #include "terminal/terminal_commands.h"
 #endif
 
@@ -57,6 +56,33 @@ int runFrontEnd() {
 
 #endif
 
+// The lines that the piped console has had: it asks whether to end once
+// after each line it has (StreamCommands), and so this counts them.
+std::size_t linesHad = 0;
+
+bool endAfterLine() noexcept {
+  ++linesHad;
+  return console::endRequested();
+}
+
+// The piped input, with the count of lines had at its last read. The console
+// reads only once it has had every line of the bytes read before, so the
+// lines it has had since the last read are lines of that read's bytes.
+class CountedInput final : public console::Input {
+ public:
+  explicit CountedInput(console::Input& in) : in_(in) {}
+  std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
+    linesAtRead = linesHad;
+    return in_.read(buffer, capacity);
+  }
+  bool ready() override { return in_.ready(); }
+
+  std::size_t linesAtRead = 0;
+
+ private:
+  console::Input& in_;
+};
+
 }  // namespace
 
 int main() {
@@ -71,26 +97,16 @@ int main() {
   console::catchEndingSignals();
   console::FdInput fdIn(0, &console::endRequested, console::platformCalls(),
                         console::endSignalFd());
-#ifdef _WIN32
-  console::Input& in = fdIn;
-#else
-  // Read ahead on a thread of its own while the commands run, where a read
-  // that waits can be woken at the end; not a terminal (with output to a
-  // file), whose lines are typed one by one, and whose reads from a job in
-  // the background stop the program. Without it, the input is read directly.
-  console::ReadAhead::Pointer ahead;
-  if (console::endSignalFd() >= 0 && !console::isTerminal(0))
-    ahead = console::ReadAhead::start(fdIn, console::wakeReads);
-  console::Input& in = ahead ? *ahead : static_cast<console::Input&>(fdIn);
-#endif
+  CountedInput in(fdIn);
   console::FdOutput out(1, console::isTerminal(1) ? console::FdOutput::Buffering::Immediate
                                                   : console::FdOutput::Buffering::Blocks);
   mp::SteadyClock clock;
   shell::Session session(out, clock);
-  const int status = shell::runStreamConsole(session, in, &console::endRequested);
-#ifndef _WIN32
-  ahead.reset();
-#endif
+  const int status = shell::runStreamConsole(session, in, &endAfterLine);
+  // Input from a file is left just after the last line had, for whoever
+  // reads the same open file next; from a pipe, at most a read's worth of
+  // what follows is gone.
+  fdIn.seekAfterLineEnds(linesHad - in.linesAtRead);
   console::endAsSignalled();
   return status;
 }

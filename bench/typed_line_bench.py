@@ -154,17 +154,20 @@ class Session:
         self.settle(quiet)
 
     def send(self, data):
-        """Writes all of `data` while reading, as fast as the terminal takes it."""
+        """Writes all of `data` while reading, as fast as the terminal takes
+        it; the bytes read meanwhile."""
         view = memoryview(data)
+        got = bytearray()
         while view:
             readable, writable, _ = select.select([self.master], [self.master], [], 1.0)
             if readable:
-                self.read(0)
+                got += self.read(0)
             if writable:
                 try:
                     view = view[os.write(self.master, view):]
                 except BlockingIOError:
                     pass
+        return bytes(got)
 
     def burst(self, data, timeout):
         """Writes `data` as fast as the terminal takes it, reading all the
@@ -346,8 +349,7 @@ def key_bytes(program, quiet):
         session.settle(quiet)
 
     def press(key):
-        session.send(key)
-        return len(session.settle(quiet))
+        return len(session.send(key)) + len(session.settle(quiet))
 
     figures = {}
     for where in ("middle", "end"):

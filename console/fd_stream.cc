@@ -69,6 +69,7 @@ bool FdInput::ready() {
 
 std::ptrdiff_t FdInput::read(char* buffer, std::size_t capacity) {
   const bool known = std::exchange(ready_, false);  // no need to wait
+  lastRead_ = 0;
   while (!stopping()) {
     if (!known && wakeFd_ >= 0 && calls_.wait != nullptr) {
       const int ready = calls_.wait(fd_, wakeFd_);
@@ -76,11 +77,52 @@ std::ptrdiff_t FdInput::read(char* buffer, std::size_t capacity) {
       if (ready == 0) return -1;  // woken: to stop
       // Otherwise there is input, or the read says what went wrong.
     }
-    const std::ptrdiff_t got = calls_.read(fd_, buffer, capacity);
+    const std::ptrdiff_t got = calls_.read(fd_, buffer, std::min(capacity, kBlock));
     if (got < 0 && errno == EINTR) continue;
-    return got < 0 ? -1 : static_cast<std::ptrdiff_t>(got);
+    if (got < 0) return -1;
+    lastRead_ = static_cast<std::size_t>(got);
+    return got;
   }
   return -1;
+}
+
+std::ptrdiff_t FdInput::readOnce(char* buffer, std::size_t capacity) {
+  for (;;) {
+    const std::ptrdiff_t got = calls_.read(fd_, buffer, capacity);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool FdInput::seekAfterLineEnds(std::size_t lineEnds) {
+  if (calls_.offset == nullptr || calls_.seek == nullptr) return false;
+  const std::int64_t end = calls_.offset(fd_);
+  if (end < 0) return false;
+  const std::int64_t start = end - static_cast<std::int64_t>(lastRead_);
+  std::int64_t after = lineEnds == 0 ? start : end;
+  if (lineEnds > 0 && lastRead_ > 0) {
+    if (!calls_.seek(fd_, start)) return false;
+    char chunk[4096];
+    std::int64_t at = start;
+    while (at < end && lineEnds > 0) {
+      const auto want = static_cast<std::size_t>(
+          std::min<std::int64_t>(end - at, static_cast<std::int64_t>(sizeof chunk)));
+      const std::ptrdiff_t got = readOnce(chunk, want);
+      if (got <= 0) {
+        calls_.seek(fd_, end);
+        return false;
+      }
+      const char* from = chunk;
+      const char* const stop = chunk + got;
+      while (lineEnds > 0) {
+        const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(stop - from));
+        if (lf == nullptr) break;
+        from = static_cast<const char*>(lf) + 1;
+        if (--lineEnds == 0) after = at + (from - chunk);
+      }
+      at += got;
+    }
+  }
+  return calls_.seek(fd_, after);
 }
 
 }  // namespace console

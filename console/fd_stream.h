@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "console/stream.h"
@@ -25,6 +26,13 @@ struct SystemCalls {
   // 1 yes, 0 no, -1 with errno set when it cannot tell. Where the platform
   // has none, nullptr.
   int (*ready)(int fd) = nullptr;
+  // Where the next read of `fd` begins, when `fd` is a file that can be
+  // sought (on Windows, a disk file); -1 for anything else, such as a pipe
+  // or a terminal. Where the platform has none, nullptr.
+  std::int64_t (*offset)(int fd) = nullptr;
+  // Makes the next read of `fd` begin `offset` bytes into it; false when it
+  // cannot. Where the platform has none, nullptr.
+  bool (*seek)(int fd, std::int64_t offset) = nullptr;
 };
 
 // The platform's own calls.
@@ -74,7 +82,8 @@ class FdOutput final : public Output {
   char* block_;  // the room; nullptr: every put() is written at once (malloc's)
 };
 
-// Input from a file descriptor, read with one read call per block, made again
+// Input from a file descriptor, read with one read call per block of at most
+// kBlock bytes, made again
 // after an interruption by a signal (EINTR) unless `stopRequested` says to
 // stop: then, and when it says so before the call, read() returns a negative
 // value, as for an input that cannot be read. With a `wakeFd` (such as
@@ -85,6 +94,8 @@ class FdOutput final : public Output {
 class FdInput final : public Input {
  public:
   using StopRequested = bool (*)() noexcept;
+  // The most that one read() hands out: so much of a pipe is taken at a time.
+  static constexpr std::size_t kBlock = 64 * 1024;
 
   explicit FdInput(int fd, StopRequested stopRequested = nullptr,
                    const SystemCalls& calls = platformCalls(), int wakeFd = -1)
@@ -94,14 +105,27 @@ class FdInput final : public Input {
   // The platform's ready call; false where there is none, or it cannot tell.
   bool ready() override;
 
+  // For a file that can be sought: makes its next read begin just after the
+  // `lineEnds`-th LF of the bytes that the last read() handed out (at their
+  // start for 0; after all of them when they hold fewer), so that whoever
+  // reads the same open file next, such as a process that shares it, gets
+  // every byte from there on. Finds that place by reading those bytes again,
+  // a few KiB at a time, without waiting or asking `stopRequested`. False
+  // when the input is no such file or that fails; after a failed read the
+  // file is left where it was. REQUIRES: no read() after this.
+  bool seekAfterLineEnds(std::size_t lineEnds);
+
  private:
   bool stopping() const { return stopRequested_ != nullptr && stopRequested_(); }
+  // One read call, made again after EINTR.
+  std::ptrdiff_t readOnce(char* buffer, std::size_t capacity);
 
   int fd_;
   StopRequested stopRequested_;
   const SystemCalls& calls_;
   int wakeFd_;
-  bool ready_ = false;  // ready() said yes, and nothing was read since
+  bool ready_ = false;        // ready() said yes, and nothing was read since
+  std::size_t lastRead_ = 0;  // the bytes that the last read() handed out
 };
 
 }  // namespace console

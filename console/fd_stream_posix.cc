@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "console/fd_stream.h"
 
@@ -28,10 +29,18 @@ int systemReady(int fd) {
   return ready < 0 ? -1 : ready;
 }
 
+// A pipe, a socket or a terminal cannot be sought (ESPIPE).
+std::int64_t systemOffset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+bool systemSeek(int fd, std::int64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == offset;
+}
+
 }  // namespace
 
 const SystemCalls& platformCalls() {
-  static constexpr SystemCalls calls{systemWrite, systemRead, systemWait, systemReady};
+  static constexpr SystemCalls calls{systemWrite, systemRead,   systemWait,
+                                     systemReady, systemOffset, systemSeek};
   return calls;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 
 #include "console/fd_stream.h"
 
@@ -38,10 +40,20 @@ int systemReady(int fd) {
   }
 }
 
+// Only a disk file can be sought: on a pipe or a console, _lseeki64 gives
+// no meaningful answer.
+std::int64_t systemOffset(int fd) {
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) return -1;
+  return _lseeki64(fd, 0, SEEK_CUR);
+}
+
+bool systemSeek(int fd, std::int64_t offset) { return _lseeki64(fd, offset, SEEK_SET) == offset; }
+
 }  // namespace
 
 const SystemCalls& platformCalls() {
-  static constexpr SystemCalls calls{systemWrite, systemRead, nullptr, systemReady};
+  static constexpr SystemCalls calls{systemWrite, systemRead,   nullptr,
+                                     systemReady, systemOffset, systemSeek};
   return calls;
 }
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "mlib/page_toucher.h"
+#include "mlib/pages.h"
 
 namespace mlib {
 
@@ -43,8 +43,6 @@ void Arena::release(std::uint32_t block, std::size_t size) noexcept {
   freeIfDone(b);
 }
 
-Arena::~Arena() { PageToucher::drain(); }
-
 void Arena::freeIfDone(Block& block) noexcept {
   if (block.given == kOpen || block.released != block.given || !block.bytes) return;
   giveBack(block);
@@ -52,37 +50,18 @@ void Arena::freeIfDone(Block& block) noexcept {
 
 void Arena::giveBack(Block& block) noexcept {
   held_ -= block.size;
-  // Deleting a block of 1 MiB took 7 to 8 % of the main thread's time in
-  // 1,000,000 removals at the front, most of it in giving its pages back; on
-  // the toucher's thread that script ran 0.93 to 0.95 of the time (four runs
-  // of 30 to 50 rounds in turn, through pipes; jukebox_script_bench
-  // --against, noisier, gave 0.92 and 1.01 in two runs of 30).
-  if (block.size == kBlockSize && !block.own && PageToucher::giveBack(block.bytes)) return;
   block.bytes.reset();
 }
 
 std::byte* Arena::addBlock(std::size_t size, std::size_t given, bool own) {
   if (blocks_.size() == blocks_.capacity())
     blocks_.reserve(std::max<std::size_t>(16, 2 * blocks_.size()));
-  const bool full = size == kBlockSize && !own;
-  std::unique_ptr<std::byte[]> bytes = full ? spare_.take() : nullptr;
-  if (!bytes) bytes.reset(new std::byte[size]);
+  std::unique_ptr<std::byte[]> bytes(new std::byte[size]);
+  if (size == kBlockSize && !own) populatePages(bytes.get(), size);
   // With the room reserved, the push cannot fail: on failure of the new, nothing changed.
   blocks_.push_back(Block{std::move(bytes), size, given, 0, own, false, 0});
   held_ += size;
-  if (full) spare_.make();
   return blocks_.back().bytes.get();
-}
-
-void Arena::Spare::make() noexcept {
-  take();  // one being touched is freed only once it is done
-  bytes_.reset(new (std::nothrow) std::byte[kBlockSize]);
-  touching_ = bytes_ && PageToucher::start(bytes_.get(), kBlockSize);
-}
-
-std::unique_ptr<std::byte[]> Arena::Spare::take() noexcept {
-  if (std::exchange(touching_, false)) PageToucher::finish(bytes_.get());
-  return std::move(bytes_);
 }
 
 std::size_t Arena::blocksHeld() const {

@@ -16,17 +16,8 @@ namespace mlib {
 // is destroyed; a block's memory goes back to the system once it takes no
 // new ranges and all its ranges have been given back.
 //
-// Once the blocks are of 1 MiB, the next one is made as soon as one is
-// opened, and its pages are touched on another thread (PageToucher) while
-// this one is carved: the system's first-touch faults of a large library are
-// then taken there (1,000,000 adds 1.19 times as fast, a listing of them
-// 1.13, as many removals at the front after them 1.17: jukebox_script_bench
-// --against, 12 rounds). That block is not held (bytesHeld) until it is
-// opened; it goes with the arena. And a block of
-// 1 MiB that goes back is deleted on that thread, which gives its pages back
-// to the system while the arena goes on; it is no longer held once given
-// back, and an arena's end waits until every block given back so is deleted
-// (PageToucher::drain() waits for them earlier).
+// A new block of 1 MiB has its pages populated at once (populatePages),
+// in one call instead of a page fault for each of its 256 pages.
 //
 // Moving an arena keeps its ranges where they are; it cannot be copied.
 class Arena {
@@ -49,7 +40,7 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   Arena(Arena&&) noexcept = default;
   Arena& operator=(Arena&&) noexcept = default;
-  ~Arena();
+  ~Arena() = default;
 
   // `size` bytes, aligned to kAlignment. A range above a quarter of the
   // largest block, or one for which no whole block can be had, gets a block
@@ -130,33 +121,6 @@ class Arena {
                 "a range's offset lies within a block shared by ranges");
   static constexpr std::size_t kOpen = SIZE_MAX;  // Block::given of the block being carved
 
-  // A block of kBlockSize made before it is needed, its pages touched
-  // meanwhile; moving it keeps its bytes where they are.
-  class Spare {
-   public:
-    Spare() = default;
-    Spare(Spare&& other) noexcept
-        : bytes_(std::move(other.bytes_)), touching_(std::exchange(other.touching_, false)) {}
-    Spare& operator=(Spare&& other) noexcept {
-      if (this != &other) {
-        take();
-        bytes_ = std::move(other.bytes_);
-        touching_ = std::exchange(other.touching_, false);
-      }
-      return *this;
-    }
-    ~Spare() { take(); }
-
-    // Makes one and has its pages touched; without the memory, none.
-    void make() noexcept;
-    // The block, its pages touched; nullptr when there is none.
-    std::unique_ptr<std::byte[]> take() noexcept;
-
-   private:
-    std::unique_ptr<std::byte[]> bytes_;
-    bool touching_ = false;  // PageToucher::start took it, and finish() is due
-  };
-
   struct Block {
     std::unique_ptr<std::byte[]> bytes;  // none once given back to the system
     std::size_t size;
@@ -188,7 +152,6 @@ class Arena {
   std::byte* next_ = nullptr;  // the free bytes of the current block
   std::size_t left_ = 0;
   std::size_t held_ = 0;
-  Spare spare_;
 };
 
 }  // namespace mlib

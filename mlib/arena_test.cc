@@ -187,11 +187,11 @@ TEST(Arena, CarvesOnInTheBlockWhereASlideEnded) {
   EXPECT_EQ(arena.blocksHeld(), 1u) << "it is still being carved";
 }
 
-// Past 1 MiB the arena makes its next block ahead and has its pages touched
-// on another thread: ranges carved from such blocks keep their bytes, and
-// an arena moved, emptied or destroyed while that block is being touched
-// leaves nothing behind (the sanitizer build sees a write after the free).
-TEST(Arena, RangesOfBlocksMadeAheadKeepTheirBytesThroughMovesOfTheArena) {
+// Past 1 MiB the arena's blocks are of 1 MiB, their pages populated as they
+// are made: ranges carved from them keep their bytes, through moves of the
+// arena too, and an arena moved, emptied or destroyed leaves nothing behind
+// (the sanitizer build sees a write after the free).
+TEST(Arena, RangesOfFullBlocksKeepTheirBytesThroughMovesOfTheArena) {
   struct Live {
     unsigned char* at;
     unsigned char fill;

@@ -12,8 +12,6 @@
 #include "console/memory_stream.h"
 #include "console/output.h"
 #include "mlib/manager.h"
-#include "mlib/page_toucher.h"
-#include "mlib/position_list.h"
 #include "shell/line_reader.h"
 #include "testing/failing_allocator.h"
 
@@ -21,66 +19,7 @@ namespace {
 
 using failing_allocator::peakBytes;
 
-// The bytes held, once the blocks that the library gave back are deleted.
-std::size_t liveBytes() {
-  mlib::PageToucher::drain();
-  return failing_allocator::liveBytes();
-}
-
-// The library's page toucher keeps its thread for the rest of the program,
-// and with it the few bytes that starting the thread took: it is started
-// before any test of this program counts, so that no count sees them.
-class PageToucherStarted : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static unsigned char byte;
-    if (mlib::PageToucher::start(&byte, 1)) mlib::PageToucher::finish(&byte);
-  }
-};
-::testing::Environment* const kPageToucherStarted =
-    ::testing::AddGlobalTestEnvironment(new PageToucherStarted);
-
-// A block handed to the toucher is deleted there: drain() waits for it.
-TEST(Memory, ABlockGivenBackToTheToucherIsDeletedOnceDrainReturns) {
-  const std::size_t before = liveBytes();
-  for (int i = 0; i < 40; ++i) {  // more than may wait at once
-    auto block = std::make_unique<std::byte[]>(std::size_t{1} << 20);
-    if (!mlib::PageToucher::giveBack(block)) {
-      ASSERT_NE(block, nullptr) << "a block not taken is left to the caller";
-      block.reset();
-    } else {
-      EXPECT_EQ(block, nullptr);
-    }
-  }
-  mlib::PageToucher::drain();
-  EXPECT_EQ(failing_allocator::liveBytes(), before);
-}
-
-// An allocation that fails calls the new-handler, which the toucher's
-// thread installed. While a block waits, it returns once the block is
-// deleted; after a block was deleted since it last ran (perhaps after the
-// allocation failed) it returns too: either way the allocation is tried again
-// with that memory free. Otherwise it throws, as the allocation would without
-// it.
-TEST(Memory, TheNewHandlerWaitsForTheBlocksGivenBackOrElseThrows) {
-  const std::new_handler handler = std::get_new_handler();
-  ASSERT_NE(handler, nullptr);
-  const std::size_t before = liveBytes();
-  try {
-    handler();  // whatever earlier tests left: now seen
-  } catch (const std::bad_alloc&) {
-  }
-  EXPECT_THROW(handler(), std::bad_alloc) << "nothing waits, nothing was deleted";
-  for (int i = 0; i < 20; ++i) {
-    auto block = std::make_unique<std::byte[]>(std::size_t{1} << 20);
-    ASSERT_TRUE(mlib::PageToucher::giveBack(block));
-    if (i % 2 == 1) mlib::PageToucher::drain();  // deleted before the handler looks
-    EXPECT_NO_THROW(handler());
-    EXPECT_EQ(failing_allocator::liveBytes(), before)
-        << "once the handler is done, so is the block";
-    EXPECT_THROW(handler(), std::bad_alloc) << "nothing deleted since";
-  }
-}
+using failing_allocator::liveBytes;
 
 TEST(Memory, AVeryLongLineTakesAtMostThreeTimesItsLengthAndIsGivenBackAfter) {
   constexpr std::size_t kLong = 1'000'000;
@@ -159,20 +98,26 @@ TEST(Memory, TheLibraryGivesBackTheSpaceOfRemovedEntries) {
   }
   EXPECT_EQ(liveBytes(), before);
 }
-TEST(Memory, PositionsLeftSparseByRemovalsAreRepacked) {
-  // 200,000 positions, nine in ten then erased at random: the blocks that
-  // held them are packed again, to about what the rest would take anew.
-  constexpr std::size_t kValues = 200'000, kKept = 20'000;
+TEST(Memory, ALibraryLeftSparseByRemovalsWithoutTheIndexIsPackedAgain) {
+  // With no name indexed, a removed entry's record goes as soon as its block
+  // holds no other, and its position at once: after nine in ten removed at
+  // random, every block of records and of positions holds a few, until the
+  // library packs them. Entries this small leave the positions a third of
+  // the bytes, so that positions never packed would show.
+  constexpr int kEntries = 1'000'000, kKept = 100'000;
   const std::size_t before = liveBytes();
-  mlib::PositionList<std::size_t> list;
-  for (std::size_t i = 0; i < kValues; ++i) list.push_back(i);
+  mlib::MusicManager lib = mlib::NewMusicManager();
+  for (int i = 0; i < kEntries; ++i) lib.Add(mlib::MusicEntry{"1", "n", "a", "s", "M"});
   std::mt19937_64 random(11);
-  while (list.size() > kKept) list.erase(random() % list.size());
+  while (lib.Len() > kKept)
+    lib.Remove(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(lib.Len())));
   const std::size_t kept = liveBytes() - before;
-  mlib::PositionList<std::size_t> fresh;
+  mlib::MusicManager fresh = mlib::NewMusicManager();
   const std::size_t beforeFresh = liveBytes();
-  for (std::size_t i = 0; i < kKept; ++i) fresh.push_back(i);
-  EXPECT_LE(kept, 4 * (liveBytes() - beforeFresh));
+  for (int i = 0; i < kKept; ++i) fresh.Add(mlib::MusicEntry{"1", "n", "a", "s", "M"});
+  // Records compacted once removed ones fill half of them, with a slack of
+  // 1 MiB, and positions repacked to at most twice the full blocks.
+  EXPECT_LE(kept, 2 * (liveBytes() - beforeFresh) + (std::size_t{1} << 20));
 }
 
 }  // namespace

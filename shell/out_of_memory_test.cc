@@ -18,8 +18,6 @@
 #include "console/memory_stream.h"
 #include "console/output.h"
 #include "mlib/manager.h"
-#include "mlib/position_list.h"
-#include "mlib/record.h"
 #include "mp/fake_clock.h"
 #include "shell/completion.h"
 #include "shell/console_loop.h"
@@ -408,7 +406,7 @@ TEST(OutOfMemory, TheLibraryIsUnchangedByEachOperationThatFails) {
 // and after the removal of every entry of the first names, must be as if the
 // add had never been tried.
 TEST(OutOfMemory, AnAddThatFailsLeavesLookupsAndRemovalsAsTheyWere) {
-  constexpr int kBlock = static_cast<int>(mlib::PositionList<mlib::Record*>::kBlock);
+  constexpr int kBlock = 64;  // the entries that a block of the library's positions holds
   for (const int n : {50, kBlock - 1, kBlock, 2 * kBlock, 16 * kBlock + 1, 1500}) {
     for (std::size_t k = 1; k <= 4; ++k) {
       SCOPED_TRACE(std::to_string(n) + " entries, allocation " + std::to_string(k));

@@ -1,6 +1,5 @@
 #include "testing/failing_allocator.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -12,10 +11,8 @@ bool failing = false;       // every allocation fails (failFrom, once the countd
 bool keepFailing = false;   // the armed failure is failFrom's
 bool hasFailed = false;
 bool paused = false;
-// Atomic: the library's page toucher deletes blocks on a thread of its own.
-// Only allocations, on the tests' own thread, raise the peak.
-std::atomic<std::size_t> live = 0;
-std::atomic<std::size_t> peak = 0;
+std::size_t live = 0;
+std::size_t peak = 0;
 
 // Each block starts with its size, so that freeing it can be counted.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
@@ -36,8 +33,8 @@ void* allocate(std::size_t size) noexcept {
   auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
   if (block == nullptr) return nullptr;
   *reinterpret_cast<std::size_t*>(block) = size;
-  const std::size_t now = live.fetch_add(size) + size;
-  if (now > peak.load()) peak.store(now);
+  live += size;
+  if (live > peak) peak = live;
   return block + kHeader;
 }
 
@@ -74,7 +71,7 @@ Pause::~Pause() { paused = wasPaused_; }
 
 std::size_t liveBytes() { return live; }
 std::size_t peakBytes() { return peak; }
-void resetPeak() { peak.store(live.load()); }
+void resetPeak() { peak = live; }
 
 }  // namespace failing_allocator
 

@@ -26,6 +26,31 @@ TEST(Utf16, ConvertsCharactersOfEveryLengthBothWays) {
   }
 }
 
+// Each side of the bounds between one UTF-16 unit and a surrogate pair, and
+// of the surrogates' own range, the units spelled out.
+TEST(Utf16, CharactersAtTheBoundsOfTheSurrogatesAndOfThePlanes) {
+  struct Case {
+    const char* name;
+    std::string_view utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"U+D7FF, before the surrogates", "\xED\x9F\xBF", {0xD7FF}},
+      {"U+E000, after them", "\xEE\x80\x80", {0xE000}},
+      {"U+FFFF, the last of one unit", "\xEF\xBF\xBF", {0xFFFF}},
+      {"U+10000, the first of two", "\xF0\x90\x80\x80", {0xD800, 0xDC00}},
+      {"U+103FF, the last of the first high half", "\xF0\x90\x8F\xBF", {0xD800, 0xDFFF}},
+      {"U+10400, the next high half", "\xF0\x90\x90\x80", {0xD801, 0xDC00}},
+      {"U+10FFFF, the last", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+      {"U+FFFF, U+10000 and U+10FFFF in a row",
+       "\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+       {0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toUtf16(c.utf8), c.utf16) << c.name;
+    EXPECT_EQ(toUtf8(c.utf16), c.utf8) << c.name;
+  }
+}
+
 TEST(Utf16, WhatIsNotACharacterBecomesTheReplacementCharacter) {
   struct Case {
     std::string_view utf8;

@@ -11,6 +11,7 @@ the wine server to end (wineserver -k first when it will not quit), and
 only then closes the terminal.
 """
 import os
+import re
 import shutil
 import sys
 import time
@@ -110,6 +111,24 @@ class WineConsole(unittest.TestCase):
         self.assertIn("Enter command-> play half", rows)
         self.assertIn("The music half does not exist", rows)
         self.assertEqual([row for row in rows if " : " in row], [])
+
+    def test_a_line_longer_than_a_read_is_one_command(self):
+        # 5,000 characters, more than the 4,096 UTF-16 units of one read of
+        # the console: the rest comes in the next read, of the same line.
+        path = "/" + "p" * 4980
+        self.command(f"lib add x singer {path} ogg".encode())
+        self.child.send(b"lib list\r")
+        self.child.expect_exact(PROMPT)
+        self.settle()
+        # The entry, its source whole, from the bytes drawn: the console
+        # wraps the line as it writes it (sequences and line ends taken out).
+        drawn_text = re.sub(rb"\x1b\[[0-9;?]*[@-~]|[\r\n]", b"", self.child.before)
+        sources = re.findall(rb"1 : x singer (/p*) ogg", drawn_text)
+        self.assertEqual([len(source) for source in sources], [len(path)])
+        self.command(b"play x")
+        rows = self.rows()
+        self.assertEqual(rows[-3:], ["Enter command-> play x", "Unsupported music type ogg",
+                                     "Enter command->"])
 
     def test_names_outside_the_code_page_are_kept_as_typed(self):
         self.command("lib add 日本 a /s ogg".encode())

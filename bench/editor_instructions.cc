@@ -27,12 +27,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "terminal/line_editor.h"
+#include "editor/line_editor.h"
 
 namespace {
 
-using terminal::Action;
-using terminal::LineEditor;
+using editor::Action;
+using editor::LineEditor;
 
 constexpr std::size_t kLongestWord = 11;
 // The word kills made before the presses of Undo, the same for every count

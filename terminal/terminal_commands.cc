@@ -17,25 +17,18 @@
 
 #include "console/interrupt.h"
 #include "console/output.h"
-#include "console/text.h"
-#include "terminal/keys.h"
-#include "terminal/line_editor.h"
-#include "terminal/renderer.h"
+#include "editor/frontend.h"
+#include "editor/keys.h"
+#include "editor/reader.h"
 
 namespace terminal {
 
 namespace {
 
-// Asked before listing at least this many candidates, as readline does.
-constexpr std::size_t kQueryCandidates = 100;
-
-const std::string_view kNotUtf8Line = "The line holds bytes that are not UTF-8: it was not run";
-
 // A terminal that can move its cursor is asked to mark pastes while a line
 // is edited, and is told to stop while a command runs and at the end.
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 
 volatile std::sig_atomic_t resized = 0;
 void recordResize(int) { resized = 1; }
@@ -68,7 +61,7 @@ constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT};
 // The terminal's bytes: read in blocks, waited for with ppoll under a mask
 // that lets through the signals the editor handles, so that each one cuts a
 // wait short and none comes between a check and the wait.
-class TerminalInput final : public ByteSource {
+class TerminalInput final : public editor::ByteSource {
  public:
   void setWaitMask(const sigset_t& mask) { waitMask_ = mask; }
 
@@ -114,94 +107,40 @@ bool canMoveCursor() {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-// The terminal's columns and rows: 80 columns and no height where it says none.
-struct Size {
-  std::size_t width = 80;
-  std::size_t height = Renderer::kNoHeight;
-};
-
-Size terminalSize() {
-  winsize size{};
-  Size got;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return got;
-  if (size.ws_col != 0) got.width = size.ws_col;
-  if (size.ws_row != 0) got.height = size.ws_row;
-  return got;
-}
-
 }  // namespace
 
-// The front end's state: the terminal's bytes and keys, the editing core,
-// the renderer and what the line being edited has met so far.
-struct TerminalCommands::Editor {
-  Editor(console::Output& output, shell::Completer completer)
-      : out(output), complete(std::move(completer)), renderer(canMove) {}
+// The terminal as the editor sees it, and its mode while a line is edited.
+struct TerminalCommands::Editor final : editor::Frontend {
+  explicit Editor(console::Output& output) : out(output) {}
 
   console::Output& out;
-  shell::Completer complete;
-  TerminalInput input;
-  KeyDecoder keys{input};
-  LineEditor editor;
+  TerminalInput bytes;
   const bool canMove = canMoveCursor();  // and so marks pastes
-  Renderer renderer;
-  std::size_t width = 80;
-  std::size_t height = Renderer::kNoHeight;
-  std::string_view prompt;
-  std::string line;    // the line handed out last
-  std::string pasted;  // what a paste holds after the line end it had, typed next
-  std::size_t pastedAt = 0;
-  bool lineCut = false;  // a key could not be added for lack of memory
-  bool lastTab = false;  // the key before was Tab
-  bool dirty = true;     // the line changed since it was last drawn
   termios rawMode{};
   struct sigaction resizeBefore {};
   std::array<struct sigaction, kEndingSignals.size()> endingBefore{};
+  std::optional<editor::Reader> reader;
 
-  void write(std::string_view bytes) { console::writeText(out, bytes); }
-  void bell() { write("\a"); }
-
-  // Draws the prompt and the line in place of the last drawing, with the
-  // cursor where it is, or at the end.
-  void draw(bool atEnd = false) {
-    dirty = false;
-    const LineText& text = editor.line();
-    try {
-      write(renderer.draw(editor.prompt(prompt), text.before(), text.after(),
-                          atEnd ? text.size() : editor.cursor(), width, height));
-    } catch (const std::bad_alloc&) {
-      bell();
-    }
+  editor::ByteSource& input() override { return bytes; }
+  bool ready() override { return bytes.ready(); }
+  Size size() override {
+    winsize got{};
+    Size size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &got) != 0) return size;
+    if (got.ws_col != 0) size.width = got.ws_col;
+    if (got.ws_row != 0) size.height = got.ws_row;
+    return size;
   }
-
-  // Moves below the whole line, drawn as it is now (its end on the screen),
-  // for what is written next.
-  void moveBelow() {
-    draw(true);
-    dirty = true;
-    try {
-      write(renderer.moveBelow());
-    } catch (const std::bad_alloc&) {
-      renderer.forget();
-      write("\n");
-    }
-  }
-
-  void takeSize() {
-    const Size size = terminalSize();
-    width = size.width;
-    height = size.height;
-  }
-
-  void takeResize() {
+  bool takeInterrupt() override { return console::takeInterrupt(); }
+  bool takeResize() override {
+    const bool taken = resized != 0;
     resized = 0;
-    dirty = true;
-    takeSize();
-    try {
-      write(renderer.resized(width));
-    } catch (const std::bad_alloc&) {
-      renderer.forget();
-      write("\n");
-    }
+    return taken;
+  }
+  bool takeStop() override {
+    const bool taken = stopAsked != 0;
+    stopAsked = 0;
+    return taken;
   }
 
   // The editor's mode: no echo, a byte at a time, every key but the
@@ -209,26 +148,24 @@ struct TerminalCommands::Editor {
   void enterRawMode() {
     tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
     if (canMove) {
-      write(kPasteOn);
+      console::writeText(out, kPasteOn);
       pastesMarked = 1;
     }
   }
   void leaveRawMode() {
     if (canMove) {
       pastesMarked = 0;
-      write(kPasteOff);
+      console::writeText(out, kPasteOff);
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &startMode);
   }
 
   // Ctrl-Z: the terminal as it was while the program is stopped, then the
-  // editor's mode and the line again. The stop is SIGTSTP's own, so that a
-  // shell reports it as it reports any job's; where no shell controls the
-  // program's process group, the system drops it and editing goes on.
-  // REQUIRES: SIGTSTP blocked.
-  void stopAndContinue() {
-    stopAsked = 0;
-    moveBelow();
+  // editor's mode again. The stop is SIGTSTP's own, so that a shell reports
+  // it as it reports any job's; where no shell controls the program's
+  // process group, the system drops it and editing goes on. REQUIRES:
+  // SIGTSTP blocked.
+  void suspend() override {
     leaveRawMode();
     out.flush();
     struct sigaction stop {
@@ -244,268 +181,14 @@ struct TerminalCommands::Editor {
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
     sigaction(SIGTSTP, &taken, nullptr);
     enterRawMode();
-    takeSize();
-    dirty = true;
-  }
-
-  // Ctrl-C: the line dropped, marked "^C" below it.
-  void dropLine() {
-    console::takeInterrupt();
-    moveBelow();
-    console::writeLine(out, "^C");
-    beginLine(false);
-  }
-
-  // A fresh line, after the line entered or dropped; with `keepPaste`, what
-  // a paste holds after the line keeps being typed.
-  void beginLine(bool keepPaste) {
-    editor.drop();
-    keys.drop();
-    if (!keepPaste) clearPasted();
-    lineCut = false;
-    lastTab = false;
-  }
-
-  void clearPasted() {
-    pasted.clear();
-    pasted.shrink_to_fit();
-    pastedAt = 0;
-  }
-
-  // Carries out one of the editing core's actions.
-  void edit(Action action, std::string_view text = {}) {
-    const bool searching = editor.searching();
-    if (editor.apply(action, text) == LineEditor::Result::Done) return;
-    // Text that could not be added outside a search: no memory for it.
-    if (action == Action::Insert && !searching && !editor.searching()) lineCut = true;
-    bell();
-  }
-
-  // How the editing of a line ended, or Editing while it goes on.
-  enum class Outcome { Editing, Line, TooLong, End, Error };
-
-  Outcome readLine() {
-    for (;;) {
-      if (out.failed()) return Outcome::Error;
-      if (pastedAt < pasted.size()) {
-        const Outcome outcome = typePasted();
-        if (outcome != Outcome::Editing) return outcome;
-        continue;
-      }
-      if (dirty && !input.ready()) draw();
-      out.flush();  // all that shows, before the wait for a key
-      Key key;
-      switch (keys.next(key)) {
-        case KeyDecoder::Status::Key:
-          break;
-        case KeyDecoder::Status::Signal:
-          takeSignals();
-          continue;
-        case KeyDecoder::Status::End:
-          return Outcome::End;
-        case KeyDecoder::Status::Error:
-          return Outcome::Error;
-      }
-      const Outcome outcome = act(key);
-      if (outcome != Outcome::Editing) return outcome;
-    }
-  }
-
-  // The signals that cut a wait short: Ctrl-C, a resize, Ctrl-Z.
-  void takeSignals() {
-    if (console::takeInterrupt()) dropLine();
-    if (resized != 0) takeResize();
-    if (stopAsked != 0) stopAndContinue();
-  }
-
-  // The part of a paste up to its next line end is typed, and that line end
-  // is Enter.
-  Outcome typePasted() {
-    const std::string_view rest = std::string_view(pasted).substr(pastedAt);
-    const std::size_t end = rest.find_first_of("\r\n");
-    const std::string_view text = rest.substr(0, end);
-    if (!text.empty()) edit(Action::Insert, text);
-    if (end == std::string_view::npos) {
-      clearPasted();
-      return Outcome::Editing;
-    }
-    pastedAt += end + (rest.substr(end).starts_with("\r\n") ? 2 : 1);
-    return enter();
-  }
-
-  Outcome act(Key& key) {
-    dirty = true;
-    const bool wasTab = lastTab;
-    lastTab = key.action == Action::Complete;
-    switch (key.action) {
-      case Action::Complete:
-        completeWord(wasTab);
-        return Outcome::Editing;
-      case Action::Enter:
-        return enter();
-      case Action::EndOrDeleteForward:
-        if (editor.line().empty() && !editor.searching()) {
-          // The line end follows, from the console's loop.
-          return Outcome::End;
-        }
-        edit(Action::DeleteForward);
-        return Outcome::Editing;
-      case Action::ClearScreen:
-        if (canMove) {
-          write(kClearScreen);
-          renderer.forget();
-        } else {
-          moveBelow();
-        }
-        return Outcome::Editing;
-      case Action::Interrupt:
-        dropLine();
-        return Outcome::Editing;
-      case Action::QuotedInsert:
-        keys.quoteNext();
-        return Outcome::Editing;
-      case Action::Ignore:
-        return Outcome::Editing;
-      case Action::Bell:
-        bell();
-        return Outcome::Editing;
-      case Action::Paste:
-        pasted.swap(key.text);
-        pastedAt = 0;
-        return Outcome::Editing;
-      default:
-        edit(key.action, key.text);
-        return Outcome::Editing;
-    }
-  }
-
-  // Enter: the line below it is left for what the command writes; a line
-  // with bytes that are not UTF-8 is refused and kept in the history, to be
-  // mended.
-  Outcome enter() {
-    if (editor.searching()) {
-      // The line found, drawn with the prompt of the line.
-      editor.apply(Action::End);
-      draw();
-    }
-    moveBelow();
-    if (lineCut) {
-      beginLine(true);
-      return Outcome::TooLong;
-    }
-    try {
-      line = editor.text();
-    } catch (const std::bad_alloc&) {
-      beginLine(true);
-      return Outcome::TooLong;
-    }
-    if (!console::isUtf8(line)) {
-      editor.enter();
-      console::writeLine(out, kNotUtf8Line);
-      beginLine(true);
-      return Outcome::Editing;
-    }
-    editor.enter();
-    beginLine(true);
-    return Outcome::Line;
-  }
-
-  // Tab: inserts what all the fitting words share; when that adds nothing
-  // and several fit, a second Tab in a row lists them below the line (after
-  // a question from kQueryCandidates on) and draws the line again below.
-  void completeWord(bool secondTab) {
-    if (editor.searching()) editor.apply(Action::End);
-    std::string typed;
-    try {
-      typed = editor.line().substr(0, editor.cursor());
-    } catch (const std::bad_alloc&) {
-      bell();
-      return;
-    }
-    const std::size_t replyWidth = width;
-    std::optional<shell::TabReply> reply = shell::tabReply(complete, typed, replyWidth);
-    if (!reply) {
-      bell();
-      return;
-    }
-    // No second space where one follows the cursor.
-    const LineText& text = editor.line();
-    if (reply->insert.ends_with(' ') && editor.cursor() < text.size() &&
-        text[editor.cursor()] == ' ') {
-      reply->insert.pop_back();
-    }
-    if (!reply->insert.empty()) {
-      edit(Action::Insert, reply->insert);
-      if (reply->candidates > 1) bell();
-      return;
-    }
-    if (reply->candidates <= 1) {
-      bell();
-      return;
-    }
-    if (!secondTab) {
-      bell();
-      return;
-    }
-    moveBelow();
-    if (reply->candidates >= kQueryCandidates) {
-      console::writeText(
-          out, "Display all " + std::to_string(reply->candidates) + " possibilities? (y or n)");
-      const Answer answer = askYesOrNo();
-      if (answer == Answer::Interrupted) {
-        write("\n");
-        console::writeLine(out, "^C");
-        beginLine(false);
-        return;
-      }
-      write("\n");
-      if (answer == Answer::No) return;
-      if (width != replyWidth) {
-        // Resized during the question: laid out for the new width.
-        std::optional<shell::TabReply> again = shell::tabReply(complete, typed, width);
-        if (again) reply = std::move(again);
-      }
-    }
-    write(reply->listing);
-  }
-
-  enum class Answer { Yes, No, Interrupted };
-
-  // Reads keys until y or Y or space (yes), or n or N or Backspace or
-  // Ctrl-G (no); any other key rings the bell. A resize is taken quietly.
-  Answer askYesOrNo() {
-    for (;;) {
-      out.flush();
-      Key key;
-      switch (keys.next(key)) {
-        case KeyDecoder::Status::Key:
-          break;
-        case KeyDecoder::Status::Signal:
-          if (console::takeInterrupt()) return Answer::Interrupted;
-          if (resized != 0) {
-            resized = 0;
-            takeSize();
-          }
-          if (stopAsked != 0) stopAndContinue();
-          continue;
-        case KeyDecoder::Status::End:
-        case KeyDecoder::Status::Error:
-          return Answer::No;
-      }
-      if (key.action == Action::Interrupt) return Answer::Interrupted;
-      if (key.text == "y" || key.text == "Y" || key.text == " ") return Answer::Yes;
-      if (key.text == "n" || key.text == "N" || key.action == Action::DeleteBackward ||
-          key.action == Action::Abort)
-        return Answer::No;
-      bell();
-    }
   }
 };
 
 bool atTerminal() { return isatty(0) == 1 && isatty(1) == 1; }
 
 TerminalCommands::TerminalCommands(console::Output& out, shell::Completer complete)
-    : editor_(new Editor(out, std::move(complete))) {
+    : editor_(new Editor(out)) {
+  editor_->reader.emplace(*editor_, out, std::move(complete), editor_->canMove);
   tcgetattr(STDIN_FILENO, &startMode);
   termios& raw = editor_->rawMode;
   raw = startMode;
@@ -513,7 +196,6 @@ TerminalCommands::TerminalCommands(console::Output& out, shell::Completer comple
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  editor_->takeSize();
 
   // The window's new size is taken while a line is edited; a signal that
   // ends the program first puts the terminal's mode back.
@@ -546,7 +228,7 @@ shell::CommandSource::Status TerminalCommands::next(std::string_view prompt,
   sigprocmask(SIG_BLOCK, &taken, &before);
   sigset_t waitMask = before;
   for (const int signal : {SIGINT, SIGWINCH, SIGTSTP}) sigdelset(&waitMask, signal);
-  editor.input.setWaitMask(waitMask);
+  editor.bytes.setWaitMask(waitMask);
   // Ctrl-Z is the editor's while it has the terminal, unless ignored.
   struct sigaction stop {
   }, stopBefore{};
@@ -557,28 +239,23 @@ shell::CommandSource::Status TerminalCommands::next(std::string_view prompt,
   if (stopTaken) sigaction(SIGTSTP, &stop, nullptr);
 
   console::takeInterrupt();  // a Ctrl-C while a command ran is not this line's
-  if (resized != 0) {
-    resized = 0;
-    editor.takeSize();
-  }
-  editor.prompt = prompt;
+  editor.takeResize();       // the size is read as the line begins
   editor.enterRawMode();
-  const Editor::Outcome outcome = editor.readLine();
+  const editor::Reader::Outcome outcome = editor.reader->readLine(prompt);
   editor.leaveRawMode();
 
   if (stopTaken) sigaction(SIGTSTP, &stopBefore, nullptr);
   stopAsked = 0;
   sigprocmask(SIG_SETMASK, &before, nullptr);
   switch (outcome) {
-    case Editor::Outcome::Line:
-      line = editor.line;
+    case editor::Reader::Outcome::Line:
+      line = editor.reader->line();
       return Status::Line;
-    case Editor::Outcome::TooLong:
+    case editor::Reader::Outcome::TooLong:
       return Status::TooLong;
-    case Editor::Outcome::End:
+    case editor::Reader::Outcome::End:
       return Status::End;
-    case Editor::Outcome::Editing:
-    case Editor::Outcome::Error:
+    case editor::Reader::Outcome::Error:
       break;
   }
   return Status::Error;

@@ -796,6 +796,35 @@ class Terminal(unittest.TestCase):
         self.quit(child)
 
     @unittest.skipIf(SANITIZED, "a sanitizer's runtime cannot start under a limit on its address space")
+    def test_a_long_typed_line_is_run_whole_or_refused_under_every_limit(self):
+        # A line of 300,000 bytes typed (no paste marks) at limits of the
+        # address space from 6,000 to 12,000 KiB: it is refused with "Out
+        # of memory" or carried out whole, and the session goes on.
+        name = b"y" * 300000
+        for kib in range(6000, 12001, int(os.environ.get("JUKEBOX_KIB_STEP", "1000"))):
+            with self.subTest(kib=kib):
+                child = self.start(address_space=kib << 10)
+                child.delaybeforesend = None
+                child.logfile_read = None  # no screen drawn: only the replies matter
+                self.type_long(child, b"lib add " + name + b" a s MP3")
+                child.send(b"\r")
+                child.expect_exact(BELOW, timeout=60)
+                refused = child.expect_exact([b"Out of memory\r\n", PROMPT], timeout=60) == 0
+                if refused:
+                    child.expect_exact(PROMPT)
+                self.assertEqual(self.command(child, b"play end"),
+                                 b"The music end does not exist\r\n")
+                # Found whole only when it was added.
+                self.type_long(child, b"play " + name)
+                child.send(b"\r")
+                child.expect_exact(BELOW, timeout=60)
+                played = child.expect_exact([b"Finished playing s", b"does not exist",
+                                             b"Out of memory"], timeout=60)
+                child.expect_exact(PROMPT, timeout=60)
+                self.assertEqual(played, 1 if refused else 0)
+                self.quit(child)
+
+    @unittest.skipIf(SANITIZED, "a sanitizer's runtime cannot start under a limit on its address space")
     def test_without_memory_to_start_it_says_so_and_ends_with_status_one(self):
         # Below the least limit to start, the system may fail to load the
         # program at all (it dies without a word); just above that, the

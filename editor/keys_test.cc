@@ -1,4 +1,4 @@
-#include "terminal/keys.h"
+#include "editor/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "console/text.h"
 
-namespace terminal {
+namespace editor {
 
 void PrintTo(const Key& key, std::ostream* out) {
   *out << "{" << static_cast<int>(key.action) << ", \"" << console::visible(key.text) << "\"}";
@@ -406,9 +406,10 @@ TEST(Keys, EveryCharacterIsOneInsertOfItsBytes) {
     std::string bytes;
     console::appendUtf8(bytes, c);
     ScriptedBytes source(bytes, 0);
-    ASSERT_EQ(keysOf(source), (std::vector<Key>{{Action::Insert, bytes}})) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(keysOf(source), (std::vector<Key>{{Action::Insert, bytes}}))
+        << std::hex << static_cast<std::uint32_t>(c);
   }
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace editor

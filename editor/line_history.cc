@@ -1,6 +1,6 @@
-#include "terminal/line_history.h"
+#include "editor/line_history.h"
 
-namespace terminal {
+namespace editor {
 
 void LineHistory::enter(std::string_view line) {
   if (!line.empty() && (lines_.empty() || lines_.front() != line)) {
@@ -39,4 +39,4 @@ std::optional<LineHistory::Match> LineHistory::find(std::string_view pattern,
   return std::nullopt;
 }
 
-}  // namespace terminal
+}  // namespace editor

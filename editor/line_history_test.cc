@@ -1,10 +1,10 @@
-#include "terminal/line_history.h"
+#include "editor/line_history.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace terminal {
+namespace editor {
 namespace {
 
 using Shown = std::optional<std::string_view>;
@@ -81,4 +81,4 @@ TEST(LineHistory, FindsTheNewestLineHoldingTheTextFromALine) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace editor

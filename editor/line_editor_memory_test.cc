@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "terminal/line_editor.h"
-#include "terminal/line_editor_fixture.h"
+#include "editor/line_editor.h"
+#include "editor/line_editor_fixture.h"
 #include "testing/failing_allocator.h"
 
-namespace terminal {
+namespace editor {
 namespace {
 
 using namespace fixture;
@@ -141,4 +141,4 @@ TEST(LineEditor, EnterWithoutMemoryKeepsNoLineAndBeginsAgain) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace editor

@@ -1,10 +1,10 @@
-#include "terminal/line_text.h"
+#include "editor/line_text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace terminal {
+namespace editor {
 
 namespace {
 constexpr std::size_t kLongestCodePoint = 4;  // bytes
@@ -113,4 +113,4 @@ void LineText::alignGap() {
   }
 }
 
-}  // namespace terminal
+}  // namespace editor

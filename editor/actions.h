@@ -1,6 +1,6 @@
 #pragma once
 
-namespace terminal {
+namespace editor {
 
 // What a key asks of the line editor. The key table (keys.cc) binds each
 // key to one of these; the editing core (line_editor.h) carries out those
@@ -45,4 +45,4 @@ enum class Action {
   Paste,               // a bracketed paste: its text typed in, each line end an Enter
 };
 
-}  // namespace terminal
+}  // namespace editor

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/actions.h"
+#include "editor/actions.h"
 
-namespace terminal {
+namespace editor {
 
 // Bytes typed at a terminal, turned into keys: a printable character is
 // Insert with its UTF-8 bytes; a control byte, an escape sequence or an Alt
@@ -110,4 +110,4 @@ class KeyDecoder {
   std::string paste_;
 };
 
-}  // namespace terminal
+}  // namespace editor

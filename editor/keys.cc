@@ -1,11 +1,11 @@
-#include "terminal/keys.h"
+#include "editor/keys.h"
 
 #include <new>
 #include <utility>
 
 #include "console/text.h"
 
-namespace terminal {
+namespace editor {
 
 namespace {
 
@@ -291,4 +291,4 @@ KeyDecoder::Status KeyDecoder::next(Key& key) noexcept {
 
 KeyDecoder::KeyDecoder(ByteSource& source) : source_(source) { pending_.reserve(kLongest); }
 
-}  // namespace terminal
+}  // namespace editor

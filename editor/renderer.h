@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace terminal {
+namespace editor {
 
 // Draws the line being edited: from the prompt, the line, the cursor and
 // the terminal's size it makes the bytes that show them, in place of what
@@ -107,8 +107,8 @@ class Renderer {
 
   std::string drawRows(const Layout& layout, std::size_t width, std::size_t height);
   std::string drawRowsOrThrow(const Layout& layout, std::size_t width, std::size_t height);
-  std::string drawOneRow(std::string_view prompt, std::string_view first,
-                         std::string_view second, std::size_t cursor, std::size_t width);
+  std::string drawOneRow(std::string_view prompt, std::string_view first, std::string_view second,
+                         std::size_t cursor, std::size_t width);
   // Appends the moves that take the cursor to `column` of physical row
   // `row` (REQUIRES: a row the drawing has).
   void moveTo(std::string& out, std::size_t row, std::size_t column) const;
@@ -144,4 +144,4 @@ class Renderer {
   std::size_t shownColumns_ = 0;
 };
 
-}  // namespace terminal
+}  // namespace editor

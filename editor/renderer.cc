@@ -1,13 +1,13 @@
-#include "terminal/renderer.h"
+#include "editor/renderer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <array>
+#include <charconv>
 #include <vector>
 
 #include "console/text.h"
 
-namespace terminal {
+namespace editor {
 
 namespace {
 
@@ -53,9 +53,9 @@ struct Renderer::Layout {
   };
   std::array<std::string_view, 3> parts;  // the prompt, then the line's two parts
   std::vector<Place> starts;              // of each row
-  std::vector<bool> filled;  // whether a row ends with a space for a ^X that went on
-  std::size_t rows = 0;      // with the row below a full one that the cursor stands on
-  std::size_t textRows = 0;  // without it
+  std::vector<bool> filled;               // whether a row ends with a space for a ^X that went on
+  std::size_t rows = 0;                   // with the row below a full one that the cursor stands on
+  std::size_t textRows = 0;               // without it
   std::size_t cursorRow = 0, cursorColumn = 0;
 
   // Calls `glyph(place, bytes, columns)` for each code point from `from`
@@ -133,9 +133,8 @@ struct Renderer::Layout {
   }
 };
 
-std::string Renderer::draw(std::string_view prompt, std::string_view first,
-                           std::string_view second, std::size_t cursor, std::size_t width,
-                           std::size_t height) {
+std::string Renderer::draw(std::string_view prompt, std::string_view first, std::string_view second,
+                           std::size_t cursor, std::size_t width, std::size_t height) {
   if (!canMove_) return drawOneRow(prompt, first, second, cursor, width);
   return drawRows(Layout(prompt, first, second, cursor, width), width, height);
 }
@@ -175,8 +174,7 @@ std::string Renderer::drawRows(const Layout& layout, std::size_t width, std::siz
   }
 }
 
-std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
-                                      std::size_t height) {
+std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width, std::size_t height) {
   std::string out;
   const bool kept = drawn_ && width == width_;
   std::size_t used = used_, pushable = pushable_;
@@ -265,7 +263,8 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
       // Reached by the wrap of the row above: its last character again, if
       // the cursor is not at its end already.
       if (!onward) {
-        const Row& above = p - 1 >= from ? shown[p - 1 - from] : layout.row(static_cast<std::size_t>(i - 1), width);
+        const Row& above = p - 1 >= from ? shown[p - 1 - from]
+                                         : layout.row(static_cast<std::size_t>(i - 1), width);
         if (above.glyphs.empty()) {
           moveTo(out, p - 1, 0);
           out += "\r\n";
@@ -291,8 +290,8 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
              now.glyphs[g].column == was.glyphs[g].column && bytesOf(now, g) == bytesOf(was, g)) {
         ++g;
       }
-      const bool same = g == now.glyphs.size() && g == was.glyphs.size() &&
-                        now.columns == was.columns;
+      const bool same =
+          g == now.glyphs.size() && g == was.glyphs.size() && now.columns == was.columns;
       // A row joined to this one by the terminal that the line now ends on:
       // clearing this row from its first column parts them. A row above the
       // screen stays as it is: it may be the line's own again later.
@@ -306,7 +305,7 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
       // first column: a terminal that clears a row from its first column
       // parts it from the row above.
       const bool below = now.glyphs.empty() && join;
-      const std::size_t column = part || below              ? 0
+      const std::size_t column = part || below           ? 0
                                  : g < now.glyphs.size() ? now.glyphs[g].column
                                                          : now.columns;
       const bool writes = below || g < now.glyphs.size();
@@ -330,8 +329,7 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width,
     if (p > from) shown[p - 1 - from].wraps = join;  // as written now
     // The next row goes on from here by the terminal's wrap when this one
     // was written to its end and the line goes on.
-    onward = atRow_ == p && atColumn_ == now.columns && now.columns + 2 > width &&
-             inLayout(i + 1);
+    onward = atRow_ == p && atColumn_ == now.columns && now.columns + 2 > width && inLayout(i + 1);
     joined = was.wraps;
   }
   moveTo(out, row, layout.cursorColumn);
@@ -472,4 +470,4 @@ void Renderer::forget() {
   shownColumns_ = 0;
 }
 
-}  // namespace terminal
+}  // namespace editor

@@ -8,7 +8,7 @@
 
 #include "console/text.h"
 
-namespace terminal {
+namespace editor {
 
 // The bytes of the line being edited, kept with a gap where the last change
 // was made, so that a change costs the bytes it puts in and takes out plus
@@ -88,4 +88,4 @@ class LineText {
   std::size_t gapStart_ = 0, gapEnd_ = 0;
 };
 
-}  // namespace terminal
+}  // namespace editor

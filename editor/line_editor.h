@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/actions.h"
-#include "terminal/line_history.h"
-#include "terminal/line_text.h"
+#include "editor/actions.h"
+#include "editor/line_history.h"
+#include "editor/line_text.h"
 
-namespace terminal {
+namespace editor {
 
 // The editing core of the terminal's line editor: the line being edited
 // (UTF-8 bytes, which may hold bytes that are no part of a character), the
@@ -172,4 +172,4 @@ class LineEditor {
   std::size_t yanked_ = 0;      // and which cut it is, from the newest (0)
 };
 
-}  // namespace terminal
+}  // namespace editor

@@ -1,11 +1,11 @@
-#include "terminal/line_text.h"
+#include "editor/line_text.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-namespace terminal {
+namespace editor {
 namespace {
 
 // Every read of the line against the same reads of a plain string.
@@ -29,8 +29,9 @@ void expectSame(const LineText& line, const std::string& plain, const std::strin
 
 TEST(LineText, MatchesAPlainStringOverRandomReplaces) {
   // Pieces that join into characters, or fail to, across the gap.
-  const std::string kPieces[] = {"a", " ", "\xE6", "\x97", "\xA5", "日", "\xF0\x9F\x8E\xB5",
-                                 "\xC3", "\xFF", "\u0301", "bcdefgh"};
+  const std::string kPieces[] = {
+      "a",    " ",    "\xE6",   "\x97",   "\xA5", "日", "\xF0\x9F\x8E\xB5",
+      "\xC3", "\xFF", "\u0301", "bcdefgh"};
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 random(seed);
     LineText line;
@@ -65,4 +66,4 @@ TEST(LineText, CopiesMovesAndClears) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace editor

@@ -1,4 +1,4 @@
-#include "terminal/line_editor.h"
+#include "editor/line_editor.h"
 
 #include <algorithm>
 #include <new>
@@ -6,7 +6,7 @@
 
 #include "console/text.h"
 
-namespace terminal {
+namespace editor {
 
 namespace {
 
@@ -437,4 +437,4 @@ void LineEditor::beginAgain() {
   last_ = Chain::None;
 }
 
-}  // namespace terminal
+}  // namespace editor

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/line_editor.h"
+#include "editor/line_editor.h"
 
-namespace terminal::fixture {
+namespace editor::fixture {
 
 using A = Action;
 using Result = LineEditor::Result;
@@ -43,4 +43,4 @@ inline LineEditor withHistory() {
   return editor;
 }
 
-}  // namespace terminal::fixture
+}  // namespace editor::fixture

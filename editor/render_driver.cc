@@ -1,4 +1,4 @@
-// Drives a terminal::Renderer from commands on standard input, one a line,
+// Drives a editor::Renderer from commands on standard input, one a line,
 // for renderer_test.py, which draws its bytes on a screen:
 //   new move|dumb        a renderer for a terminal that can move its cursor, or not
 //   width N              the terminal is N columns wide (no bytes)
@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "terminal/renderer.h"
+#include "editor/renderer.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ std::string toHex(const std::string& bytes) {
 
 int main(int argc, char** argv) {
   const bool raw = argc > 1 && std::string(argv[1]) == "--raw";
-  terminal::Renderer renderer(true);
-  std::size_t width = 80, height = terminal::Renderer::kNoHeight;
+  editor::Renderer renderer(true);
+  std::size_t width = 80, height = editor::Renderer::kNoHeight;
   std::string command;
   for (std::size_t number = 1; std::getline(std::cin, command); ++number) {
     std::istringstream words(command);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::string bytes;
     bool good = true;
     if (verb == "new" && words >> first && (first == "move" || first == "dumb")) {
-      renderer = terminal::Renderer(first == "move");
+      renderer = editor::Renderer(first == "move");
     } else if (verb == "width" && words >> count && count > 0) {
       width = count;
     } else if (verb == "height" && words >> count && count > 0) {

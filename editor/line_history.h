@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace terminal {
+namespace editor {
 
 // The lines entered at a terminal in this session, newest first, as Up,
 // Down and Ctrl-R go through them while a line is edited. A recalled line
@@ -58,4 +58,4 @@ class LineHistory {
   std::size_t at_ = 0;
 };
 
-}  // namespace terminal
+}  // namespace editor

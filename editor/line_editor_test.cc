@@ -1,4 +1,4 @@
-#include "terminal/line_editor.h"
+#include "editor/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/text.h"
-#include "terminal/line_editor_fixture.h"
+#include "editor/line_editor_fixture.h"
 
-namespace terminal {
+namespace editor {
 namespace {
 
 using namespace fixture;
@@ -875,4 +875,4 @@ TEST(LineEditor, MatchesAPlainTwinOverLongRandomEdits) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace editor

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/stream.h"
+#include "editor/frontend.h"
+#include "editor/keys.h"
+#include "editor/line_editor.h"
+#include "editor/pager.h"
+#include "editor/renderer.h"
+#include "shell/completion.h"
+
+namespace editor {
+
+// Reads lines at a console, edited: the keys of keys.h, carried out by the
+// editing core (line_editor.h: the line, the kill ring, undo, Up, Down and
+// Ctrl-R through this session's lines) and drawn by renderer.h (on one row
+// where the console cannot move its cursor). Tab inserts what the fitting
+// words share (no space after a word where one follows the cursor); a
+// second Tab in a row lists them below the line (pager.h). A paste is typed
+// as it is, each of its line ends (CR, LF or CR LF) an Enter. Ctrl-C drops
+// the line being typed, marks it "^C" below it and begins a fresh one. A
+// line that holds bytes that are not UTF-8 is refused with one line, and
+// kept in the history to be mended; a line to which a key could not be
+// added for lack of memory is refused as TooLong. Drawing waits while more
+// input is waiting. The history and the kill ring last from line to line.
+// Not thread-safe.
+class Reader {
+ public:
+  enum class Outcome {
+    Line,     // line() holds the line entered
+    TooLong,  // a key of the line could not be kept for lack of memory: dropped
+    End,      // the input ended (Ctrl-D on an empty line, or its end)
+    Error,    // the input cannot be read, or the output written
+  };
+
+  // Writes everything it shows to `out`; Tab asks `complete`. All outlive
+  // this. Throws std::bad_alloc.
+  Reader(Frontend& frontend, console::Output& out, shell::Completer complete, bool canMoveCursor);
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Edits a line after `prompt` until it is entered, or the input ends.
+  Outcome readLine(std::string_view prompt);
+  // The line entered last; valid until the next readLine().
+  const std::string& line() const { return line_; }
+
+ private:
+  void write(std::string_view bytes);
+  void bell() { write("\a"); }
+  void draw(bool atEnd = false);
+  void moveBelow();
+  void takeSize();
+  void takeResize();
+  void takeEvents();
+  void dropLine();
+  void beginLine(bool keepPaste);
+  void clearPasted();
+  void edit(Action action, std::string_view text = {});
+  enum class Step { Editing, Line, TooLong, End, Error };
+  Step typePasted();
+  Step act(Key& key);
+  Step enter();
+  void completeWord(bool secondTab);
+
+  Frontend& frontend_;
+  console::Output& out_;
+  shell::Completer complete_;
+  KeyDecoder keys_;
+  LineEditor editor_;
+  Renderer renderer_;
+  Pager pager_;
+  Frontend::Size size_;
+  std::string_view prompt_;
+  std::string line_;    // the line handed out last
+  std::string pasted_;  // what a paste holds after the line end it had, typed next
+  std::size_t pastedAt_ = 0;
+  bool lineCut_ = false;  // a key could not be added for lack of memory
+  bool lastTab_ = false;  // the key before was Tab
+  bool dirty_ = true;     // the line changed since it was last drawn
+  bool canMove_;
+};
+
+}  // namespace editor

@@ -1,0 +1,141 @@
+#include "editor/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/memory_stream.h"
+#include "editor/frontend_fixture.h"
+
+namespace editor {
+namespace {
+
+using fixture::ScriptedFrontend;
+using Outcome = Reader::Outcome;
+
+// Tab's words: the command words, or after "play " a few names.
+shell::Completion completeForTests(std::string_view typed) {
+  const std::vector<std::string> words = typed.starts_with("play ")
+                                             ? std::vector<std::string>{"song1", "song2", "solo"}
+                                             : std::vector<std::string>{"lib", "play"};
+  const std::string_view word =
+      typed.substr(typed.rfind(' ') == std::string_view::npos ? 0 : typed.rfind(' ') + 1);
+  std::vector<std::string> fitting;
+  for (const std::string& w : words) {
+    if (w.starts_with(word)) fitting.push_back(w);
+  }
+  shell::Completion completion;
+  if (fitting.size() == 1) {
+    completion.insert = fitting[0].substr(word.size()) + (typed.starts_with("play ") ? "" : " ");
+  } else if (fitting.size() > 1) {
+    std::sort(fitting.begin(), fitting.end());
+    completion.candidates = fitting;
+  }
+  return completion;
+}
+
+// The lines a reader hands out for `script`, each with its outcome, until
+// the input ends; and what it wrote.
+struct Session {
+  std::vector<std::pair<Outcome, std::string>> lines;
+  std::string written;
+};
+
+Session run(std::deque<ScriptedFrontend::Item> script, std::size_t width = 80) {
+  ScriptedFrontend frontend(std::move(script), width);
+  console::StringOutput out;
+  Reader reader(frontend, out, completeForTests, true);
+  Session session;
+  for (int guard = 0; guard < 100; ++guard) {
+    const Outcome outcome = reader.readLine("> ");
+    session.lines.emplace_back(outcome, outcome == Outcome::Line ? reader.line() : "");
+    if (outcome == Outcome::End || outcome == Outcome::Error) break;
+  }
+  out.flush();
+  session.written = out.text();
+  return session;
+}
+
+using S = ScriptedFrontend;
+using Lines = std::vector<std::pair<Outcome, std::string>>;
+
+TEST(Reader, HandsOutTheLinesEnteredAndTheEnd) {
+  struct Case {
+    std::string_view name;
+    std::deque<S::Item> script;
+    Lines lines;
+  } cases[] = {
+      {"lines, then the input's end",
+       {S::bytes("lib list\rplay a\n")},
+       {{Outcome::Line, "lib list"}, {Outcome::Line, "play a"}, {Outcome::End, ""}}},
+      {"Ctrl-D on an empty line ends", {S::bytes("x\x7f\x04")}, {{Outcome::End, ""}}},
+      {"Ctrl-D on a line deletes",
+       {S::bytes("ab\x02\x04\r")},
+       {{Outcome::Line, "a"}, {Outcome::End, ""}}},
+      {"a paste's line ends are Enters, CR LF one of them",
+       {S::bytes("\x1b[200~play a\r\nplay b\nplay c\x1b[201~!\r")},
+       {{Outcome::Line, "play a"},
+        {Outcome::Line, "play b"},
+        {Outcome::Line, "play c!"},
+        {Outcome::End, ""}}},
+      {"a paste's tab is text",
+       {S::bytes("\x1b[200~a\tb\x1b[201~\r")},
+       {{Outcome::Line, "a\tb"}, {Outcome::End, ""}}},
+      {"Ctrl-C drops the line typed",
+       {S::bytes("abc"), S::interrupt(), S::bytes("de\r")},
+       {{Outcome::Line, "de"}, {Outcome::End, ""}}},
+      {"a line not UTF-8 is refused and comes back with Up",
+       {S::bytes("play \xff\r"), S::bytes("\x1b[A\x7f"
+                                          "ok\r")},
+       {{Outcome::Line, "play ok"}, {Outcome::End, ""}}},
+      {"Tab completes the command word with a space",
+       {S::bytes("pl\tsong1\r")},
+       {{Outcome::Line, "play song1"}, {Outcome::End, ""}}},
+      {"Tab adds no space where one follows",
+       {S::bytes("pla x\x01\x06\x06\x06\t\r")},
+       {{Outcome::Line, "play x"}, {Outcome::End, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    EXPECT_EQ(run(c.script).lines, c.lines);
+  }
+}
+
+TEST(Reader, WritesWhatTheLineNeedsAndTheRefusals) {
+  // The refusal of a line that is not UTF-8, and Ctrl-C's mark.
+  const Session refused = run({S::bytes("play \xff\r")});
+  EXPECT_NE(refused.written.find("The line holds bytes that are not UTF-8: it was not run\n"),
+            std::string::npos);
+  const Session dropped = run({S::bytes("abc"), S::interrupt(), S::bytes("\r")});
+  EXPECT_NE(dropped.written.find("\n^C\n"), std::string::npos) << dropped.written;
+  // The second Tab lists the names below the line, and the line comes again.
+  const Session listed = run({S::bytes("play so\t"), S::pause(), S::bytes("\t"), S::pause()});
+  EXPECT_NE(listed.written.find("\r\nsolo   song1  song2\n\x1b[J> play so"), std::string::npos)
+      << listed.written;
+}
+
+TEST(Reader, DrawsOnceTheWaitingInputIsTaken) {
+  // All typed at once: one drawing of the line, no drawing per key.
+  const Session burst = run({S::bytes("lib list"), S::pause(), S::bytes("\r")});
+  EXPECT_NE(burst.written.find("> lib list"), std::string::npos) << burst.written;
+  EXPECT_EQ(burst.written.find("> l\x1b"), std::string::npos) << burst.written;
+  // Typed with a pause: drawn as it stands, then what was added.
+  const Session typed = run({S::bytes("lib"), S::pause(), S::bytes(" list"), S::pause()});
+  EXPECT_NE(typed.written.find("> lib"), std::string::npos) << typed.written;
+  EXPECT_NE(typed.written.find("lib list"), std::string::npos) << typed.written;
+}
+
+TEST(Reader, AResizeDrawsTheLineAgainAtTheNewWidth) {
+  // 2 + 30 columns at 20: two rows; at 40, one, drawn again whole.
+  const std::string line(30, 'x');
+  const Session session =
+      run({S::bytes(line), S::pause(), S::resize(40), S::pause(), S::bytes("\r")}, 20);
+  EXPECT_EQ(session.lines[0], std::make_pair(Outcome::Line, line));
+  const std::size_t resize = session.written.find("\r\x1b[J");
+  ASSERT_NE(resize, std::string::npos) << session.written;
+  EXPECT_NE(session.written.find("> " + line, resize), std::string::npos) << session.written;
+}
+
+}  // namespace
+}  // namespace editor

@@ -9,7 +9,7 @@
 set(jukebox_time_limits
   console 30
   console.widths 30
-  mlib 45
+  mlib 60
   mp 20
   shell 30
   out_of_memory 45

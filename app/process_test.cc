@@ -1,11 +1,19 @@
 // The built program, run over real pipes: exact bytes, exit status, an empty
 // standard error, and output that arrives while the program still waits for
 // input.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testing/child_process.h"
 #include "testing/expected_output.h"
@@ -380,3 +388,269 @@ TEST(Program, WithoutMemoryToStartSaysSoAndEndsWithStatusOne) {
   EXPECT_GT(refusedToStart, 0);
   EXPECT_EQ(ran, 8);
 }
+
+namespace {
+
+// `count` adds of distinct entries of the script benchmark's length (about
+// 60 bytes a line).
+std::string manyAdds(int count) {
+  std::string adds;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(1000000 + i);
+    adds += "lib add name" + n + " artist" + n + "xyzzy /music/" + n + "/song.mp3 MP3\n";
+  }
+  return adds;
+}
+
+// The program over a pipe of this process for its input and another for its
+// output, and its process id, to look at it from outside.
+class Watched {
+ public:
+  Watched() {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ < 0) std::abort();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+      execl(JUKEBOX_PROGRAM, JUKEBOX_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+  ~Watched() {
+    if (writer_.joinable()) writer_.join();
+    closeInput();
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // Writes `bytes` to the program's input from another thread of this
+  // process, so that the program's output cannot fill its pipe meanwhile;
+  // the input stays open.
+  void feed(std::string bytes) {
+    writer_ = std::thread([this, bytes = std::move(bytes)] {
+      std::string_view left = bytes;
+      while (!left.empty()) {
+        const ssize_t n = write(in_, left.data(), left.size());
+        if (n <= 0) return;
+        left.remove_prefix(static_cast<std::size_t>(n));
+      }
+    });
+  }
+
+  // Reads output until `count` prompts have come, or it ends.
+  std::size_t readPrompts(std::size_t count) {
+    std::size_t seen = 0;
+    std::string tail;
+    char buffer[65536];
+    while (seen < count) {
+      const ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      tail.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t at = tail.find(kP); at != std::string::npos; at = tail.find(kP, at + 1))
+        ++seen;
+      tail.erase(0, tail.size() > kP.size() ? tail.size() - (kP.size() - 1) : 0);
+    }
+    return seen;
+  }
+
+  void closeInput() {
+    if (writer_.joinable()) writer_.join();
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+  }
+
+  // Its exit status, or 128 + the signal that ended it.
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::thread writer_;
+};
+
+// The threads of process `pid`, as /proc shows them.
+std::vector<std::string> threadsOf(pid_t pid) {
+  std::vector<std::string> threads;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* entry = readdir(d)) {
+      if (entry->d_name[0] != '.') threads.emplace_back(entry->d_name);
+    }
+    closedir(d);
+  }
+  return threads;
+}
+
+TEST(Program, RunsOnOneThreadWhileItWaitsForPipedInput) {
+  // Enough adds for the library's largest blocks, whose pages are had ahead;
+  // the program's replies are all out (its prompts) once it waits to read.
+  constexpr int kAdds = 100000;
+  Watched program;
+  program.feed(manyAdds(kAdds));
+  ASSERT_EQ(program.readPrompts(kAdds + 1), std::size_t{kAdds + 1});
+  const std::vector<std::string> threads = threadsOf(program.pid());
+  EXPECT_EQ(threads, std::vector<std::string>{std::to_string(program.pid())});
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0);
+}
+
+// A file of this test's own, removed at its end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/jukebox-input-XXXXXX";
+    if (mkdtemp(name) == nullptr) std::abort();
+    dir_ = name;
+  }
+  ~ScratchDir() {
+    for (const char* file : {"/in", "/out", "/status"}) std::remove((dir_ + file).c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string path(const char* file) const { return dir_ + "/" + file; }
+
+ private:
+  std::string dir_;
+};
+
+std::string contentsOf(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+}
+
+// What `cat` gets of the program's input after the program, as a shell runs
+// them one after the other on the same input: `{ jukebox; cat; } < in`, or
+// from a pipe, `cat in | { jukebox; cat; }`. And the program's exit status.
+struct Shared {
+  std::string rest;
+  int status;
+};
+
+Shared runThenCat(const ScratchDir& dir, const std::string& input, bool piped) {
+  writeFile(dir.path("in"), input);
+  const std::string program = std::string("'") + JUKEBOX_PROGRAM + "' >/dev/null; echo $? >'" +
+                              dir.path("status") + "'; cat >'" + dir.path("out") + "'";
+  const std::string command = piped ? "cat '" + dir.path("in") + "' | { " + program + "; }"
+                                    : "{ " + program + "; } <'" + dir.path("in") + "'";
+  if (std::system(command.c_str()) != 0) return {"", -1};
+  return {contentsOf(dir.path("out")), std::atoi(contentsOf(dir.path("status")).c_str())};
+}
+
+// What follows the program's last line, of every kind of line.
+std::string restOfTheInput() {
+  std::string rest = "q\nlib list\ne\n\n";
+  for (int i = 0; i < 50000; ++i) rest += "rest " + std::to_string(i) + "\r\n";
+  return rest + "no line end";
+}
+
+struct LastLineCase {
+  const char* name;
+  std::string used;  // the lines the program uses, its last line with them
+  std::string rest;  // what follows
+};
+
+std::vector<LastLineCase> lastLineCases() {
+  const std::string rest = restOfTheInput();
+  constexpr std::size_t kRead = 64 * 1024;  // the most that the program reads at once
+  // A line that makes the bytes before the next one `size` long, after `before`.
+  auto filler = [](const std::string& before, std::size_t size) {
+    return "x" + std::string(size - before.size() - 2, 'y') + "\n";
+  };
+  const std::string adds = manyAdds(3);
+  return {
+      {"q", adds + "lib list\nq\n", rest},
+      {"e", adds + "e\n", rest},
+      {"q with CR LF", adds + "q\r\n", rest},
+      {"the first line", "q\n", rest},
+      {"nothing after it", adds + "q\n", ""},
+      {"q after many reads", manyAdds(40000) + "q\n", rest},
+      {"q beginning a read", adds + filler(adds, kRead) + "q\n", rest},
+      {"q ending a read", adds + filler(adds, kRead - 2) + "q\n", rest},
+      {"q ending a read, then a line of a read", adds + filler(adds, kRead - 2) + "q\n",
+       std::string(kRead - 1, 'r') + "\n" + rest},
+      {"a line longer than a read before q", adds + std::string(3 * kRead + 5, 'z') + "\nq\n",
+       rest},
+      {"the end of the input", adds + "lib list\n", ""},
+      {"the end, in a last line without LF", adds + "lib list", ""},
+      {"q in a last line without LF", adds + "q", ""},
+  };
+}
+
+TEST(Program, LeavesAFileOfInputJustAfterItsLastLineForTheNextReader) {
+  const ScratchDir dir;
+  for (const LastLineCase& c : lastLineCases()) {
+    const Shared after = runThenCat(dir, c.used + c.rest, false);
+    EXPECT_EQ(after.status, 0) << c.name;
+    EXPECT_EQ(after.rest.size(), c.rest.size()) << c.name;
+    EXPECT_TRUE(after.rest == c.rest) << c.name;
+  }
+}
+
+TEST(Program, TakesAtMostAReadsWorthPastItsLastLineFromAPipe) {
+  const ScratchDir dir;
+  for (const LastLineCase& c : lastLineCases()) {
+    const Shared after = runThenCat(dir, c.used + c.rest, true);
+    EXPECT_EQ(after.status, 0) << c.name;
+    // Whatever `cat` gets is the end of the rest: nothing from before the
+    // last line, nothing twice.
+    ASSERT_LE(after.rest.size(), c.rest.size()) << c.name;
+    EXPECT_TRUE(c.rest.ends_with(after.rest)) << c.name;
+    EXPECT_LE(c.rest.size() - after.rest.size(), std::size_t{64 * 1024}) << c.name;
+  }
+}
+
+TEST(Program, RefusesNoAddUnderALimitThatItsOwnMemoryFits) {
+#ifdef JUKEBOX_SANITIZE
+  GTEST_SKIP() << "a sanitizer's runtime cannot start under a limit on its address space";
+#endif
+  // 200,000 adds map about 19 MiB in all; a second thread would reserve 8
+  // MiB more for its stack alone, and its allocations would try an arena of
+  // their own, beyond the limit.
+  constexpr int kAdds = 200000;
+  ChildProcess child(JUKEBOX_PROGRAM, ChildProcess::kPipe, ChildProcess::kPipe, 24 << 20);
+  child.feed(manyAdds(kAdds) + "lib remove 0\nlib list\nq\n");
+  const std::string output = child.readAllOutput();
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(child.readAllErrors(), "");
+  EXPECT_EQ(output.find("Out of memory"), std::string::npos);
+  // Every entry is there, but the first.
+  EXPECT_NE(output.find(std::string(kP) +
+                        "1 : name1000001 artist1000001xyzzy /music/1000001/song.mp3 MP3\n"),
+            std::string::npos);
+  const std::string last = std::to_string(1000000 + kAdds - 1);
+  EXPECT_NE(output.find("\n" + std::to_string(kAdds - 1) + " : name" + last + " "),
+            std::string::npos);
+}
+
+}  // namespace

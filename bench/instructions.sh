@@ -91,19 +91,6 @@ report() {  # name, label, lines in the difference, suffix of callgrind's files
     'BEGIN { printf "%-40s %.0f\n", label, (b - a) / n }'
 }
 report adds "lib add (100,000 more lines)" 100000
-# Of those, the copy out of the read-ahead's ring (console/read_ahead.h),
-# inclusive: callgrind counts glibc's memcpy of a block, a rep movsb, an
-# instruction a byte, where it takes 1 to 2 % of the time.
-ring() {
-  callgrind_annotate --inclusive=yes "$work/out.adds.$1" 2>/dev/null |
-    grep -m1 'ReadAhead::read' | grep -Eo '^ *[0-9,]+' | tr -d ', '
-}
-ring1="$(ring 1)"
-ring2="$(ring 2)"
-if [[ -n "$ring1" && -n "$ring2" ]]; then
-  awk -v a="$ring1" -v b="$ring2" \
-    'BEGIN { printf "%-40s %.0f\n", "  of it, the copy out of the ring", (b - a) / 100000 }'
-fi
 floor="$(dirname "$program")/jukebox_add_floor"
 if [[ -x "$floor" ]]; then
   program="$floor" report adds "  the same through jukebox_add_floor" 100000 .floor

@@ -355,6 +355,7 @@ std::string readFile(const std::string& path) {
 struct Timing {
   double seconds;
   int status;
+  double cpuSeconds;  // the program's processor time, user and system, all its threads
 };
 
 pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::vector<int>& closed) {
@@ -375,9 +376,14 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::ve
   return pid;
 }
 
-int statusOf(pid_t pid) {
+int statusOf(pid_t pid, double* cpuSeconds = nullptr) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (cpuSeconds != nullptr) {
+    *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
@@ -398,11 +404,12 @@ Timing run(const std::vector<std::string>& argv, const std::string& in,
   const pid_t drain = spawn({"/bin/cat"}, fromProgram[0], output, all);
   for (int fd : all) close(fd);
   statusOf(feeder);
-  const int status = statusOf(program);
+  double cpuSeconds = 0;
+  const int status = statusOf(program, &cpuSeconds);
   statusOf(drain);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {seconds, status};
+  return {seconds, status, cpuSeconds};
 }
 
 // The peak resident memory of the program over one run, in KiB. It is taken
@@ -579,8 +586,11 @@ const Kind kKinds[] = {
 
 // --against OTHER [rounds]: runs this build's console and OTHER, another
 // build, alternately over the same scripts (at N = 1,000,000, the mixed one
-// at N = 100,000), each first in every other round, and prints the median of the rounds' ratios of
-// OTHER's time to this one's: how much a variant costs.
+// at N = 100,000), each first in every other round, and prints the median of
+// the rounds' ratios of OTHER's time to this one's (how much a variant
+// costs), of the wall time and of the program's processor time (user and
+// system, all its threads). On one processor, run the whole benchmark under
+// `taskset -c 0`: the pipelines it starts inherit that.
 int againstMode(const char* other, int rounds, std::string_view filter) {
   char dirTemplate[] = "/tmp/jukebox-bench-XXXXXX";
   const std::string dir = mkdtemp(dirTemplate);
@@ -598,15 +608,21 @@ int againstMode(const char* other, int rounds, std::string_view filter) {
       std::fprintf(stderr, "%s: a transcript differs from the expected one\n", s.name.c_str());
       return 1;
     }
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios, these, others;
     for (int r = 0; r < rounds; ++r) {
       const auto [a, b] = runInTurn(r, {consoleProgram}, {other}, in);
       ratios.push_back(b.seconds / a.seconds);
+      cpuRatios.push_back(b.cpuSeconds / a.cpuSeconds);
+      these.push_back(a.seconds);
+      others.push_back(b.seconds);
     }
     std::vector<double> sorted = ratios;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%-72s other / this %.3f (lowest %.3f, highest %.3f)\n", s.name.c_str(),
-                median(ratios), sorted.front(), sorted.back());
+    std::printf(
+        "%-72s wall other / this %.3f (lowest %.3f, highest %.3f; this %.1f ms, other %.1f ms), "
+        "processor %.3f\n",
+        s.name.c_str(), median(ratios), sorted.front(), sorted.back(), median(these) * 1e3,
+        median(others) * 1e3, median(cpuRatios));
   }
   std::remove(in.c_str());
   rmdir(dir.c_str());

@@ -50,14 +50,28 @@ void Arena::freeIfDone(Block& block) noexcept {
 
 void Arena::giveBack(Block& block) noexcept {
   held_ -= block.size;
+  if (held_ == 0) {
+    spare_.reset();
+  } else if (block.size == kBlockSize && !block.own && !spare_) {
+    spare_ = std::move(block.bytes);
+    return;
+  }
   block.bytes.reset();
 }
 
 std::byte* Arena::addBlock(std::size_t size, std::size_t given, bool own) {
   if (blocks_.size() == blocks_.capacity())
     blocks_.reserve(std::max<std::size_t>(16, 2 * blocks_.size()));
-  std::unique_ptr<std::byte[]> bytes(new std::byte[size]);
-  if (size == kBlockSize && !own) populatePages(bytes.get(), size);
+  std::unique_ptr<std::byte[]> bytes;
+  if (size == kBlockSize && !own) {
+    bytes = std::move(spare_);
+    if (!bytes) {
+      bytes.reset(new std::byte[size]);
+      populatePages(bytes.get(), size);
+    }
+  } else {
+    bytes.reset(new std::byte[size]);
+  }
   // With the room reserved, the push cannot fail: on failure of the new, nothing changed.
   blocks_.push_back(Block{std::move(bytes), size, given, 0, own, false, 0});
   held_ += size;

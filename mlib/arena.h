@@ -17,7 +17,9 @@ namespace mlib {
 // new ranges and all its ranges have been given back.
 //
 // A new block of 1 MiB has its pages populated at once (populatePages),
-// in one call instead of a page fault for each of its 256 pages.
+// in one call instead of a page fault for each of its 256 pages. The last
+// block of 1 MiB given back is kept, unless the arena then holds none, and
+// serves as the next new one: its pages are there already.
 //
 // Moving an arena keeps its ranges where they are; it cannot be copied.
 class Arena {
@@ -65,7 +67,8 @@ class Arena {
   // `block` holds. REQUIRES: the range is not read again, nor given back twice.
   void release(std::uint32_t block, std::size_t size) noexcept;
 
-  // The bytes of all blocks held, used or not.
+  // The bytes of all blocks held, used or not; the block kept for reuse is
+  // not one of them.
   std::size_t bytesHeld() const { return held_; }
   // The blocks held, the one being carved included. O(blocks).
   std::size_t blocksHeld() const;
@@ -143,7 +146,9 @@ class Arena {
   std::byte* addBlock(std::size_t size, std::size_t given, bool own);
   // Gives a block's memory back once all it handed out is given back.
   void freeIfDone(Block& block) noexcept;
-  // Gives the memory of `block` back: no longer held.
+  // Gives the memory of `block` back: no longer held. A block of kBlockSize
+  // is kept for reuse instead, unless one is kept already or no block would
+  // be left held.
   void giveBack(Block& block) noexcept;
 
   std::vector<Block> blocks_;
@@ -152,6 +157,7 @@ class Arena {
   std::byte* next_ = nullptr;  // the free bytes of the current block
   std::size_t left_ = 0;
   std::size_t held_ = 0;
+  std::unique_ptr<std::byte[]> spare_;  // a block of kBlockSize kept for reuse
 };
 
 }  // namespace mlib

@@ -220,5 +220,32 @@ TEST(Arena, RangesOfFullBlocksKeepTheirBytesThroughMovesOfTheArena) {
   }
 }
 
+// A block of 1 MiB whose ranges all went back serves as the next block of
+// 1 MiB, its bytes where they were. (That an arena left with no block keeps
+// none is counted in shell/memory_claims_test.cc.)
+TEST(Arena, KeepsTheLastEmptiedBlockOfAMebibyteForTheNextOne) {
+  constexpr std::size_t kSize = 64 << 10, kMiB = std::size_t{1} << 20;
+  Arena arena;
+  std::vector<Arena::Range> ranges;
+  // Blocks of 64 KiB to 512 KiB, then three of 1 MiB, the last being carved.
+  while (arena.bytesHeld() < 3 * kMiB + kMiB / 2) ranges.push_back(arena.allocate(kSize));
+  const std::uint32_t full = ranges.back().block - 1;  // a block of 1 MiB, taking no more
+  std::byte* const bytes = static_cast<std::byte*>(arena.at(full, 0));
+  const std::size_t held = arena.bytesHeld();
+  std::size_t given = 0;
+  for (const Arena::Range& r : ranges) {
+    if (r.block != full) continue;
+    arena.release(r.block, kSize);
+    given += kSize;
+  }
+  ASSERT_EQ(given, kMiB);
+  EXPECT_EQ(arena.bytesHeld(), held - kMiB) << "an emptied block is not held";
+  // Carving goes on to the end of the current block, then opens the next.
+  Arena::Range next = arena.allocate(kSize);
+  while (next.block == ranges.back().block) next = arena.allocate(kSize);
+  EXPECT_EQ(next.at, bytes) << "the block kept is the next one";
+  EXPECT_EQ(arena.bytesHeld(), held) << "and held again once opened";
+}
+
 }  // namespace
 }  // namespace mlib

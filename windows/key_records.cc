@@ -113,8 +113,10 @@ KeyRecordTranslator::Result KeyRecordTranslator::translate(const KeyRecord& reco
     // The high half of a pair: nothing until its low half comes.
   } else if (altUp || record.virtualKey == 0 || record.virtualKey == kVkPacket ||
              (ctrl && alt && printable)) {
-    // Typed as Alt and digits, not from a key, or with AltGr.
-    console::appendUtf8(key, c);
+    // Typed as Alt and digits, not from a key (Alt but not Ctrl held: ESC
+    // first), or with AltGr.
+    if (c != 0) console::appendUtf8(key, c);
+    if (alt && !ctrl && !altUp && !key.empty()) key.insert(0, 1, '\x1b');
   } else if (ctrl && (record.virtualKey == 'C' || c == 0x03)) {
     result = Result::Interrupt;
   } else if (sequence != std::end(kSequences)) {
@@ -127,7 +129,7 @@ KeyRecordTranslator::Result KeyRecordTranslator::translate(const KeyRecord& reco
     } else if (record.virtualKey == kVkTab) {
       key = (state & kShiftPressed) ? "\x1b[Z" : "\t";
     } else if (record.virtualKey == kVkReturn) {
-      key = "\r";
+      key = c == '\n' ? "\n" : "\r";
     } else if (ctrl && c < 0x20 && c != 0) {
       key.assign(1, static_cast<char>(c));
     } else if (const int control = controlByteOf(record.virtualKey); ctrl && control >= 0) {

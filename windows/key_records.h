@@ -49,7 +49,9 @@ inline constexpr std::string_view kEscapeKey = "\x1b[27u";
 //   nothing), are one character; a half without the other is U+FFFD.
 // - A record of no virtual key (0, or VK_PACKET: pasted text, the marks of
 //   a bracketed paste ESC [ 2 0 0 ~ among them) gives its character's
-//   bytes as they are, whatever the control keys.
+//   bytes as they are, ESC first when Alt but not Ctrl is held (Wine gives
+//   Alt-é so). Wine 8 gives each mark of a bracketed paste as one record of
+//   no key and no character, which gives nothing.
 // - Ctrl and Alt together with a printable character are AltGr (as `@` is
 //   AltGr+Q on a German layout): the character alone.
 // - Ctrl-C (Ctrl with C, or with any key that types 0x03) is
@@ -59,8 +61,9 @@ inline constexpr std::string_view kEscapeKey = "\x1b[27u";
 //   control byte (Ctrl-] is 0x1D) that byte. Alt before a key gives ESC and
 //   that key's bytes, as a terminal's Alt does: Alt-B is ESC b.
 // - Backspace is DEL (0x7F), Ctrl-Backspace BS (0x08), Alt-Backspace ESC
-//   DEL; Tab is HT, Shift-Tab ESC [ Z; Enter CR. Esc, and Ctrl-[ (whose
-//   character is ESC), give kEscapeKey.
+//   DEL; Tab is HT, Shift-Tab ESC [ Z; Enter CR, but LF where its character
+//   is LF (Ctrl-Enter, and how Wine gives an LF typed or pasted). Esc, and
+//   Ctrl-[ (whose character is ESC), give kEscapeKey.
 // - The cursor and editing keys and F1 to F12 are xterm's sequences: Up,
 //   Down, Right, Left ESC [ A to D, Home ESC [ H, End ESC [ F, Insert,
 //   Delete, Page Up, Page Down ESC [ 2, 3, 5, 6 ~, F1 to F4 ESC O P to S,

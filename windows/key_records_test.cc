@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,7 +122,7 @@ TEST(KeyRecords, EachKeyGivesTheBytesATerminalSends) {
       {"Shift-Tab", {down(kTab, u'\t', kShifted)}, "\x1b[Z"},
       {"Enter", {down(kReturn, u'\r'), up(kReturn, u'\r')}, "\r"},
       {"Enter on the keypad", {down(kReturn, u'\r', kEnhanced)}, "\r"},
-      {"Ctrl-Enter", {down(kReturn, u'\n', kLeftCtrl)}, "\r"},
+      {"Ctrl-Enter", {down(kReturn, u'\n', kLeftCtrl)}, "\n"},
       // Esc is a key of its own.
       {"Esc", {down(kEscape, u'\x1b'), up(kEscape, u'\x1b')}, kEscapeKey},
       {"Ctrl-[", {down(kOem4, u'\x1b', kLeftCtrl)}, kEscapeKey},
@@ -201,12 +202,186 @@ TEST(KeyRecords, EachKeyGivesTheBytesATerminalSends) {
         down(0, u'~')},
        "\x1b[200~x\t\r\n\x03\x1b[201~"},
       {"a pasted character under Ctrl and Alt", {down(0, u'b', kLeftCtrl | kLeftAlt)}, "b"},
+      {"Alt and a character of no key", {down(0, u'\u00E9', kLeftAlt)}, "\x1b\xC3\xA9"},
+      {"no key and no character", {down(0), up(0)}, ""},
   };
   for (const Case& c : cases) {
     KeyRecordTranslator translator;
     const Translated got = translate(translator, c.records);
     EXPECT_EQ(console::visible(got.bytes), console::visible(c.bytes)) << c.name;
     EXPECT_EQ(got.interrupts, c.interrupts) << c.name;
+  }
+}
+
+// The records that Wine 8's console gives for the bytes of keys typed at
+// the terminal it runs in (read with ReadConsoleInputW at a pty), which
+// give those bytes back: but Esc, which is a key of its own; DEL after ESC,
+// which Wine gives as Ctrl-Alt-Backspace; and a bracketed paste, whose
+// marks Wine gives as records of no key and no character.
+TEST(KeyRecords, TheRecordsOfWinesConsoleGiveTheBytesTypedAtItsTerminal) {
+  struct Case {
+    const char* name;
+    std::string_view typed;
+    std::vector<KeyRecord> records;
+    std::optional<std::string_view> bytes;  // when not those typed
+  } cases[] = {
+      {"a", "a", {down(0x41, u'\x61'), up(0x41, u'\x61')}, {}},
+      {"Alt-b",
+       "\x1b"
+       "b",
+       {down(0x12, 0, kLeftAlt), down(0x42, u'\x62', kLeftAlt), up(0x42, u'\x62', kLeftAlt),
+        up(0x12)},
+       {}},
+      {"Left", "\x1b[D", {down(0x25), up(0x25)}, {}},
+      {"Alt-Left",
+       "\x1b[1;3D",
+       {down(0x12, 0, kLeftAlt), down(0x25, 0, kLeftAlt), up(0x25, 0, kLeftAlt), up(0x12)},
+       {}},
+      {"Ctrl-Left",
+       "\x1b[1;5D",
+       {down(0x11, 0, kLeftCtrl), down(0x25, 0, kLeftCtrl), up(0x25, 0, kLeftCtrl), up(0x11)},
+       {}},
+      {"Ctrl-R",
+       "\x12",
+       {down(0x11, 0, kLeftCtrl), down(0x52, u'\x12', kLeftCtrl), up(0x52, u'\x12', kLeftCtrl),
+        up(0x11)},
+       {}},
+      {"Ctrl-A",
+       "\x01",
+       {down(0x11, 0, kLeftCtrl), down(0x41, u'\x1', kLeftCtrl), up(0x41, u'\x1', kLeftCtrl),
+        up(0x11)},
+       {}},
+      {"Ctrl-Space",
+       std::string_view("\0", 1),
+       {down(0x10, 0, kShifted), down(0x11, 0, kShifted | kLeftCtrl),
+        down(0x32, 0, kShifted | kLeftCtrl), up(0x32, 0, kShifted | kLeftCtrl),
+        up(0x11, 0, kShifted), up(0x10)},
+       {}},
+      {"Ctrl-_",
+       "\x1f",
+       {down(0x10, 0, kShifted), down(0x11, 0, kShifted | kLeftCtrl),
+        down(0xBD, u'\x1F', kShifted | kLeftCtrl), up(0xBD, u'\x1F', kShifted | kLeftCtrl),
+        up(0x11, 0, kShifted), up(0x10)},
+       {}},
+      {"an ideograph", "\xe6\x97\xa5", {down(0x00, u'\x65E5'), up(0x00, u'\x65E5')}, {}},
+      {"an emoji, in four records",
+       "\xf0\x9f\x8e\xb5",
+       {down(0x00, u'\xD83C'), up(0x00, u'\xD83C'), down(0x00, u'\xDFB5'), up(0x00, u'\xDFB5')},
+       {}},
+      {"Backspace", "\x7f", {down(0x08, u'\x8'), up(0x08, u'\x8')}, {}},
+      {"Ctrl-H",
+       "\x08",
+       {down(0x11, 0, kLeftCtrl), down(0x48, u'\x8', kLeftCtrl), up(0x48, u'\x8', kLeftCtrl),
+        up(0x11)},
+       {}},
+      {"Alt-Backspace",
+       "\x1b\x7f",
+       {down(0x12, 0, kLeftAlt), down(0x11, 0, kLeftAlt | kLeftCtrl),
+        down(0x08, u'\x7F', kLeftAlt | kLeftCtrl), up(0x08, u'\x7F', kLeftAlt | kLeftCtrl),
+        up(0x11, 0, kLeftAlt), up(0x12)},
+       "\x1b\b"},
+      {"Tab", "\x09", {down(0x09, u'\x9'), up(0x09, u'\x9')}, {}},
+      {"Enter", "\x0d", {down(0x0D, u'\xD'), up(0x0D, u'\xD')}, {}},
+      {"Delete", "\x1b[3~", {down(0x2E), up(0x2E)}, {}},
+      {"Home", "\x1b[H", {down(0x24), up(0x24)}, {}},
+      {"End", "\x1b[F", {down(0x23), up(0x23)}, {}},
+      {"F1", "\x1bOP", {down(0x70), up(0x70)}, {}},
+      {"F5", "\x1b[15~", {down(0x74), up(0x74)}, {}},
+      {"Shift-Tab",
+       "\x1b[Z",
+       {down(0x10, 0, kShifted), down(0x09, u'\x9', kShifted), up(0x09, u'\x9', kShifted),
+        up(0x10)},
+       {}},
+      {"Esc", "\x1b", {down(0x1B), up(0x1B)}, kEscapeKey},
+      {"a bracketed paste of x, Tab, y, CR LF",
+       "\x1b[200~x\x09y\x0d\x0a\x1b[201~",
+       {down(0x00), up(0x00), down(0x58, u'\x78'), up(0x58, u'\x78'), down(0x09, u'\x9'),
+        up(0x09, u'\x9'), down(0x59, u'\x79'), up(0x59, u'\x79'), down(0x0D, u'\xD'),
+        up(0x0D, u'\xD'), down(0x11, 0, kLeftCtrl), down(0x0D, u'\xA', kLeftCtrl),
+        up(0x0D, u'\xA', kLeftCtrl), up(0x11), down(0x00), up(0x00)},
+       "x\ty\r\n"},
+      {"Ctrl-W",
+       "\x17",
+       {down(0x11, 0, kLeftCtrl), down(0x57, u'\x17', kLeftCtrl), up(0x57, u'\x17', kLeftCtrl),
+        up(0x11)},
+       {}},
+      {"Alt-d",
+       "\x1b"
+       "d",
+       {down(0x12, 0, kLeftAlt), down(0x44, u'\x64', kLeftAlt), up(0x44, u'\x64', kLeftAlt),
+        up(0x12)},
+       {}},
+      {"Alt-f",
+       "\x1b"
+       "f",
+       {down(0x12, 0, kLeftAlt), down(0x46, u'\x66', kLeftAlt), up(0x46, u'\x66', kLeftAlt),
+        up(0x12)},
+       {}},
+      {"Alt-Shift-F",
+       "\x1b"
+       "F",
+       {down(0x10, 0, kShifted), down(0x12, 0, kShifted | kLeftAlt),
+        down(0x46, u'\x46', kShifted | kLeftAlt), up(0x46, u'\x46', kShifted | kLeftAlt),
+        up(0x12, 0, kShifted), up(0x10)},
+       {}},
+      {"Ctrl-Right",
+       "\x1b[1;5C",
+       {down(0x11, 0, kLeftCtrl), down(0x27, 0, kLeftCtrl), up(0x27, 0, kLeftCtrl), up(0x11)},
+       {}},
+      {"Alt-Right",
+       "\x1b[1;3C",
+       {down(0x12, 0, kLeftAlt), down(0x27, 0, kLeftAlt), up(0x27, 0, kLeftAlt), up(0x12)},
+       {}},
+      {"Up", "\x1b[A", {down(0x26), up(0x26)}, {}},
+      {"Down", "\x1b[B", {down(0x28), up(0x28)}, {}},
+      {"PgUp", "\x1b[5~", {down(0x21), up(0x21)}, {}},
+      {"PgDn", "\x1b[6~", {down(0x22), up(0x22)}, {}},
+      {"Insert", "\x1b[2~", {down(0x2D), up(0x2D)}, {}},
+      {"F12", "\x1b[24~", {down(0x7B), up(0x7B)}, {}},
+      {"e acute", "\xc3\xa9", {down(0x00, u'\xE9'), up(0x00, u'\xE9')}, {}},
+      {"Ctrl-Up",
+       "\x1b[1;5A",
+       {down(0x11, 0, kLeftCtrl), down(0x26, 0, kLeftCtrl), up(0x26, 0, kLeftCtrl), up(0x11)},
+       {}},
+      {"Shift-Right",
+       "\x1b[1;2C",
+       {down(0x10, 0, kShifted), down(0x27, 0, kShifted), up(0x27, 0, kShifted), up(0x10)},
+       {}},
+      {"Ctrl-D",
+       "\x04",
+       {down(0x11, 0, kLeftCtrl), down(0x44, u'\x4', kLeftCtrl), up(0x44, u'\x4', kLeftCtrl),
+        up(0x11)},
+       {}},
+      {"LF",
+       "\x0a",
+       {down(0x11, 0, kLeftCtrl), down(0x0D, u'\xA', kLeftCtrl), up(0x0D, u'\xA', kLeftCtrl),
+        up(0x11)},
+       {}},
+      {"Ctrl-Delete",
+       "\x1b[3;5~",
+       {down(0x11, 0, kLeftCtrl), down(0x2E, 0, kLeftCtrl), up(0x2E, 0, kLeftCtrl), up(0x11)},
+       {}},
+      {"Alt-e acute",
+       "\x1b\xc3\xa9",
+       {down(0x12, 0, kLeftAlt), down(0x00, u'\xE9', kLeftAlt), up(0x00, u'\xE9', kLeftAlt),
+        up(0x12)},
+       {}},
+      {"A",
+       "A",
+       {down(0x10, 0, kShifted), down(0x41, u'\x41', kShifted), up(0x41, u'\x41', kShifted),
+        up(0x10)},
+       {}},
+      {"Ctrl-]",
+       "\x1d",
+       {down(0x11, 0, kLeftCtrl), down(0xDD, u'\x1D', kLeftCtrl), up(0xDD, u'\x1D', kLeftCtrl),
+        up(0x11)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    KeyRecordTranslator translator;
+    const Translated got = translate(translator, c.records);
+    EXPECT_EQ(console::visible(got.bytes), console::visible(c.bytes.value_or(c.typed))) << c.name;
+    EXPECT_EQ(got.interrupts, 0) << c.name;
   }
 }
 

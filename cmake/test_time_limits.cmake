@@ -13,10 +13,11 @@ set(jukebox_time_limits
   mp 20
   shell 30
   out_of_memory 45
-  terminal 30
-  terminal_out_of_memory 20
-  terminal.pty 300  # a hundred sessions at a pseudo-terminal, 100 s here
-  terminal.renderer 40
+  editor 30
+  editor_out_of_memory 20
+  editor.renderer 60
+  terminal.pty 300  # a hundred sessions at a pseudo-terminal, 115 s here
+  terminal.tmux 60
   windows 30
   windows.console 120
   windows.pipe_driver 60

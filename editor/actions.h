@@ -19,6 +19,7 @@ enum class Action {
   DeleteForward,          // Delete: the character under the cursor
   KillToEnd,              // Ctrl-K: cuts from the cursor to the end
   KillToStart,            // Ctrl-U: cuts back to the start of the line
+  ClearLine,              // Esc at the Windows console: the line emptied, nothing cut
   KillSpaceWordBackward,  // Ctrl-W: cuts back to the space before the word
   KillWordForward,        // Alt-D: cuts to the end of the word after
   KillWordBackward,       // Alt-Backspace: cuts to the start of the word before

@@ -58,6 +58,10 @@ constexpr std::pair<std::string_view, Action> kKeys[] = {
     {"\x1b[4~", Action::End},
     {"\x1b[8~", Action::End},
     {"\x1b[3~", Action::DeleteForward},
+    // Esc as a key of its own, as the Windows console's front end sends it
+    // (the kitty keyboard protocol's form); a terminal sends it only to a
+    // program that asks for that protocol.
+    {"\x1b[27u", Action::ClearLine},
     // Ctrl-Left and Ctrl-Right: xterm's, older xterms', rxvt's; Alt-Left and
     // Alt-Right in xterm's encoding.
     {"\x1b[1;5D", Action::WordBackward},

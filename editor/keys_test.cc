@@ -116,6 +116,7 @@ TEST(Keys, EachEncodingIsOneKey) {
       {"Ctrl-R", "\x12", Action::Search},
       {"Ctrl-T", "\x14", Action::Transpose},
       {"Ctrl-U", "\x15", Action::KillToStart},
+      {"Esc, as the Windows console's front end sends it", "\x1b[27u", Action::ClearLine},
       {"Ctrl-V", "\x16", Action::QuotedInsert},
       {"Ctrl-W", "\x17", Action::KillSpaceWordBackward},
       {"Ctrl-Y", "\x19", Action::Yank},

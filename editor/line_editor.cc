@@ -165,6 +165,10 @@ LineEditor::Result LineEditor::carryOut(Action action, std::string_view text) {
       return kill(cursor_, end);
     case Action::KillToStart:
       return kill(0, cursor_);
+    case Action::ClearLine:
+      if (end == 0) return Result::Bell;
+      change(0, end, {}, 0);
+      return Result::Done;
     case Action::KillSpaceWordBackward:
       return kill(spaceWordStart(line_, cursor_), cursor_);
     case Action::KillWordForward:

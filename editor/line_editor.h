@@ -48,7 +48,8 @@ namespace editor {
 // Transpose and the kills back at the start of the line; Forward,
 // WordForward, DeleteForward, the case changes and the kills forward at the
 // end; Transpose with one character; Yank with nothing cut; YankPop but
-// right after a Yank or YankPop; Undo with nothing to undo; Older at the
+// right after a Yank or YankPop; ClearLine on an empty line; Undo with
+// nothing to undo; Older at the
 // oldest line, Newer at the line typed; Abort outside a search; Insert of
 // nothing; a search that finds nothing (the line found before stays).
 //

@@ -51,6 +51,8 @@ void expectAlike(const LineEditor& a, const LineEditor& b) {
 TEST(LineEditor, AnActionWithoutMemoryChangesNothing) {
   const std::string kLong = "play the long name of a song 日本 e\u0301 \xFF and more";
   const std::string kPaste(100, 'p');
+  const std::string kLongWord =
+      "averylongwordofletters " + kLong;  // a word past a short string's room
   struct MemoryCase {
     std::string_view name;
     std::vector<Step> before;
@@ -73,9 +75,7 @@ TEST(LineEditor, AnActionWithoutMemoryChangesNothing) {
        {A::YankPop},
        false},
       {"transpose", {{A::Insert, kLong}, {A::Backward}}, {A::Transpose}, false},
-      {"capitalize",
-       {{A::Insert, "averylongwordofletters " + kLong}, {A::Home}},
-       {A::CapitalizeWord}},
+      {"capitalize", {{A::Insert, kLongWord}, {A::Home}}, {A::CapitalizeWord}},
       {"up from the line typed", {{A::Insert, kLong}}, {A::Older}},
       {"up from an edited line", {{A::Older}, {A::Insert, kLong}}, {A::Older}},
       {"down to the line typed", {{A::Insert, kLong}, {A::Older}, {A::Insert, "!"}}, {A::Newer}},

@@ -8,6 +8,10 @@
 //   below                moveBelow()
 //   forget               forget() (no bytes)
 //   text BYTES           BYTES as they are, what the front end writes itself
+//   paint FROM TO STYLE  later draws show bytes [FROM, TO) of the line in STYLE
+//                        (plain, dim, red, yellow); the paints in order
+//   suggest TEXT         later draws show TEXT as the suggestion
+//   plain                later draws show no paint and no suggestion (no bytes)
 // PROMPT, LINE and BYTES are in hexadecimal, "-" when empty. For each
 // command a line of the bytes written, in hexadecimal ("-" for none), or,
 // with --raw, the bytes themselves.
@@ -52,6 +56,8 @@ int main(int argc, char** argv) {
   const bool raw = argc > 1 && std::string(argv[1]) == "--raw";
   editor::Renderer renderer(true);
   std::size_t width = 80, height = editor::Renderer::kNoHeight;
+  editor::Extras extras;
+  std::string suggestion;
   std::string command;
   for (std::size_t number = 1; std::getline(std::cin, command); ++number) {
     std::istringstream words(command);
@@ -75,7 +81,7 @@ int main(int argc, char** argv) {
       while (good && half > 0 && (static_cast<unsigned char>((*line)[half]) & 0xC0) == 0x80) --half;
       if (good) {
         bytes = renderer.draw(*prompt, std::string_view(*line).substr(0, half),
-                              std::string_view(*line).substr(half), count, width, height);
+                              std::string_view(*line).substr(half), count, width, height, extras);
       }
     } else if (verb == "resize" && words >> count && count > 0) {
       width = count;
@@ -84,6 +90,24 @@ int main(int argc, char** argv) {
       bytes = renderer.moveBelow();
     } else if (verb == "forget") {
       renderer.forget();
+    } else if (verb == "paint" && words >> count >> second >> first) {
+      const std::size_t to = std::stoul(second);
+      static constexpr std::string_view kStyles[] = {"plain", "dim", "red", "yellow"};
+      good = false;
+      for (std::size_t i = 0; i < std::size(kStyles); ++i) {
+        if (first == kStyles[i]) {
+          extras.paints.push_back({count, to, static_cast<editor::Style>(i)});
+          good = true;
+        }
+      }
+    } else if (verb == "suggest" && words >> first) {
+      const auto text = fromHex(first);
+      good = text.has_value();
+      if (good) suggestion = *text;
+      extras.suggestion = suggestion;
+    } else if (verb == "plain") {
+      extras = {};
+      suggestion.clear();
     } else if (verb == "text" && words >> first) {
       const auto text = fromHex(first);
       good = text.has_value();

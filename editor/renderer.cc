@@ -32,6 +32,9 @@ void appendGlyph(std::string& out, const Glyph& glyph) {
   }
 }
 
+constexpr std::string_view kStyleOn[] = {"\x1b[0m", "\x1b[2m", "\x1b[31m", "\x1b[33m"};
+constexpr std::string_view kStyleOff = "\x1b[0m";
+
 // ESC [ count letter: a cursor move of `count` rows or columns.
 void appendMove(std::string& out, std::size_t count, char letter) {
   char digits[24];
@@ -43,19 +46,22 @@ void appendMove(std::string& out, std::size_t count, char letter) {
 
 }  // namespace
 
-// The prompt and the line laid out in rows: where each row begins, and the
-// cursor's cell.
+// The prompt, the line and its suggestion laid out in rows: where each row
+// begins, and the cursor's cell.
 struct Renderer::Layout {
   // Where a character begins: in which of the texts, at which byte.
   struct Place {
     std::size_t part;
     std::size_t at;
   };
-  std::array<std::string_view, 3> parts;  // the prompt, then the line's two parts
-  std::vector<Place> starts;              // of each row
-  std::vector<bool> filled;               // whether a row ends with a space for a ^X that went on
-  std::size_t rows = 0;                   // with the row below a full one that the cursor stands on
-  std::size_t textRows = 0;               // without it
+  // The prompt, the line's two parts, the suggestion (as much as is drawn).
+  std::array<std::string_view, 4> parts;
+  const std::vector<Paint>& paints;
+  std::size_t width;
+  std::vector<Place> starts;  // of each row
+  std::vector<bool> filled;   // whether a row ends with a space for a ^X that went on
+  std::size_t rows = 0;       // with the row below a full one that the cursor stands on
+  std::size_t textRows = 0;   // without it
   std::size_t cursorRow = 0, cursorColumn = 0;
 
   // Calls `glyph(place, bytes, columns)` for each code point from `from`
@@ -75,68 +81,120 @@ struct Renderer::Layout {
     }
   }
 
+  // The style of the code point at `at`.
+  Style styleAt(Place at) const {
+    if (at.part == 0) return Style::Plain;
+    if (at.part == 3) return Style::Dim;
+    const std::size_t offset = at.part == 1 ? at.at : parts[1].size() + at.at;
+    const auto paint =
+        std::upper_bound(paints.begin(), paints.end(), offset,
+                         [](std::size_t value, const Paint& p) { return value < p.to; });
+    return paint != paints.end() && paint->from <= offset ? paint->style : Style::Plain;
+  }
+
   Layout(std::string_view prompt, std::string_view first, std::string_view second,
-         std::size_t cursor, std::size_t width)
-      : parts{prompt, first, second} {
-    std::size_t row = 0, column = 0;
-    bool atCursor = false;
+         std::size_t cursor, std::size_t columns, std::size_t height, const Extras& extras)
+      : parts{prompt, first, second, extras.suggestion}, paints(extras.paints), width(columns) {
     starts.push_back({0, 0});
     filled.push_back(false);
-    const auto place = [&](std::size_t part, std::size_t at, std::size_t columns) {
-      if (part > 0 && (part == 1 ? at : first.size() + at) == cursor && !atCursor) {
-        // The cell of the character after the cursor, a combining mark's
-        // or the end's as if it took one column.
-        atCursor = true;
-        const bool next = column > 0 && column + std::max<std::size_t>(columns, 1) > width;
-        cursorRow = next ? row + 1 : row;
-        cursorColumn = next ? 0 : column;
-      }
+    bool atCursor = false;
+    const auto place = [&](std::size_t part, std::size_t at, std::size_t taking) {
+      if (atCursor || part == 0) return;
+      const std::size_t offset = part == 1 ? at : part == 2 ? first.size() + at : SIZE_MAX;
+      if (offset != cursor && !(part == 3 && at == 0)) return;
+      // The cell of the character after the cursor, a combining mark's or
+      // the end's as if it took one column.
+      atCursor = true;
+      const bool next = column_ > 0 && column_ + std::max<std::size_t>(taking, 1) > width;
+      cursorRow = next ? row_ + 1 : row_;
+      cursorColumn = next ? 0 : column_;
     };
     walk({0, 0}, {2, second.size()}, [&](Place at, const Glyph& glyph) {
       place(at.part, at.at, glyph.columns);
-      if (glyph.columns == 0) return;
-      if (column > 0 && column + glyph.columns > width) {
-        // A ^X keeps to its row: a space fills the last column.
-        filled.back() = glyph.valid && glyph.bytes.size() == 1 && column + 1 == width;
-        starts.push_back(at);
-        filled.push_back(false);
-        ++row;
-        column = 0;
-      }
-      column += glyph.columns;
+      advance(at, glyph);
     });
-    place(second.empty() ? 1 : 2, second.empty() ? first.size() : second.size(), 0);
+    // The suggestion, cut where it would take the screen's last row beyond
+    // the line's.
+    const std::size_t lastRow = row_ + 1 < height ? height - 1 : row_;
+    std::size_t shown = 0;
+    bool cut = false;
+    walk({3, 0}, {3, parts[3].size()}, [&](Place at, const Glyph& glyph) {
+      if (cut) return;
+      place(at.part, at.at, glyph.columns);
+      if (glyph.columns > 0 && column_ > 0 && column_ + glyph.columns > width &&
+          row_ + 1 > lastRow) {
+        cut = true;
+        return;
+      }
+      shown = at.at + glyph.bytes.size();
+      advance(at, glyph);
+    });
+    parts[3] = parts[3].substr(0, shown);
+    place(2, second.size(), 0);
     textRows = starts.size();
     rows = std::max(textRows, cursorRow + 1);
   }
 
   // Row `row` as the screen shows it. Throws std::bad_alloc.
-  Row row(std::size_t row, std::size_t width) const {
+  Row row(std::size_t row, std::size_t) const {
     Row shown;
     if (row >= textRows) return shown;
-    const Place end = row + 1 < textRows ? starts[row + 1] : Place{2, parts[2].size()};
-    walk(starts[row], end, [&](Place, const Glyph& glyph) {
+    const Place end = row + 1 < textRows ? starts[row + 1] : Place{3, parts[3].size()};
+    walk(starts[row], end, [&](Place at, const Glyph& glyph) {
       if (glyph.columns > 0 || shown.glyphs.empty()) {
         shown.glyphs.push_back({static_cast<std::uint32_t>(shown.bytes.size()),
-                                static_cast<std::uint32_t>(shown.columns)});
+                                static_cast<std::uint32_t>(shown.columns), styleAt(at)});
       }
       appendGlyph(shown.bytes, glyph);
       shown.columns += glyph.columns;
     });
     if (filled[row]) {
       shown.glyphs.push_back({static_cast<std::uint32_t>(shown.bytes.size()),
-                              static_cast<std::uint32_t>(shown.columns)});
+                              static_cast<std::uint32_t>(shown.columns), Style::Plain});
       shown.bytes += ' ';
       shown.columns = width;
     }
     return shown;
   }
+
+ private:
+  // A character of `columns` goes on the row, or begins the next one.
+  void advance(Place at, const Glyph& glyph) {
+    if (glyph.columns == 0) return;
+    if (column_ > 0 && column_ + glyph.columns > width) {
+      // A ^X keeps to its row: a space fills the last column.
+      filled.back() = glyph.valid && glyph.bytes.size() == 1 && column_ + 1 == width;
+      starts.push_back(at);
+      filled.push_back(false);
+      ++row_;
+      column_ = 0;
+    }
+    column_ += glyph.columns;
+  }
+
+  std::size_t row_ = 0, column_ = 0;
 };
 
 std::string Renderer::draw(std::string_view prompt, std::string_view first, std::string_view second,
-                           std::size_t cursor, std::size_t width, std::size_t height) {
+                           std::size_t cursor, std::size_t width, std::size_t height,
+                           const Extras& extras) {
   if (!canMove_) return drawOneRow(prompt, first, second, cursor, width);
-  return drawRows(Layout(prompt, first, second, cursor, width), width, height);
+  return drawRows(Layout(prompt, first, second, cursor, width, height, extras), width, height);
+}
+
+void Renderer::appendRow(std::string& out, const Row& row, std::size_t from) {
+  Style now = Style::Plain;
+  for (std::size_t g = from; g < row.glyphs.size(); ++g) {
+    const Row::Glyph& glyph = row.glyphs[g];
+    if (glyph.style != now) {
+      if (now != Style::Plain) out += kStyleOff;
+      if (glyph.style != Style::Plain) out += kStyleOn[static_cast<std::size_t>(glyph.style)];
+      now = glyph.style;
+    }
+    const std::size_t end = g + 1 < row.glyphs.size() ? row.glyphs[g + 1].at : row.bytes.size();
+    out.append(row.bytes, glyph.at, end - glyph.at);
+  }
+  if (now != Style::Plain) out += kStyleOff;
 }
 
 void Renderer::moveTo(std::string& out, std::size_t row, std::size_t column) const {
@@ -271,10 +329,14 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width, s
         } else {
           const Row::Glyph last = above.glyphs.back();
           moveTo(out, p - 1, last.column);
-          out.append(above.bytes, last.at, std::string::npos);
+          appendRow(out, above, above.glyphs.size() - 1);
         }
       }
-      out += now.glyphs.empty() ? " \r" : now.bytes;
+      if (now.glyphs.empty()) {
+        out += " \r";
+      } else {
+        appendRow(out, now, 0);
+      }
       if (now.columns < was.columns) out += "\x1b[K";
       atRow_ = p;
       atColumn_ = now.columns;
@@ -287,7 +349,8 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width, s
         return std::string_view(r.bytes).substr(r.glyphs[k].at, to - r.glyphs[k].at);
       };
       while (g < now.glyphs.size() && g < was.glyphs.size() &&
-             now.glyphs[g].column == was.glyphs[g].column && bytesOf(now, g) == bytesOf(was, g)) {
+             now.glyphs[g].column == was.glyphs[g].column &&
+             now.glyphs[g].style == was.glyphs[g].style && bytesOf(now, g) == bytesOf(was, g)) {
         ++g;
       }
       const bool same =
@@ -319,7 +382,7 @@ std::string Renderer::drawRowsOrThrow(const Layout& layout, std::size_t width, s
         if (was.columns > 1) out += "\x1b[K";
         out += '\r';
       } else {
-        if (g < now.glyphs.size()) out.append(now.bytes, now.glyphs[g].at, std::string::npos);
+        appendRow(out, now, g);
         if (now.columns < was.columns && !part) out += "\x1b[K";
       }
       atRow_ = p;

@@ -8,6 +8,27 @@
 
 namespace editor {
 
+// How a part of the drawing is shown: in the terminal's own colours, dimmed
+// (SGR 2, which reads on dark and light backgrounds alike), red or yellow.
+enum class Style : std::uint8_t { Plain, Dim, Red, Yellow };
+
+// Bytes [from, to) of the line shown in `style`.
+struct Paint {
+  std::size_t from, to;
+  Style style;
+  friend bool operator==(const Paint&, const Paint&) = default;
+};
+
+// What is drawn beside the line itself: its colours (REQUIRES: in order,
+// not overlapping, within the line, each at a character's bounds) and a
+// suggestion, drawn dimmed after the line, the cursor before it (REQUIRES:
+// the cursor at the line's end when there is one). The suggestion is cut
+// where it would take the screen's last row beyond the line's.
+struct Extras {
+  std::vector<Paint> paints;
+  std::string_view suggestion;
+};
+
 // Draws the line being edited: from the prompt, the line, the cursor and
 // the terminal's size it makes the bytes that show them, in place of what
 // it drew last. No I/O: the front end writes the bytes.
@@ -24,6 +45,9 @@ namespace editor {
 // column stays empty (a control byte's ^X leaves a space there). When the
 // cursor is at the end of a text that fills its last row, it stands at the
 // start of the row below, which the drawing takes too.
+//
+// Each part in a style of its own is written between its SGR sequence and
+// SGR 0, so that no colour outlasts it.
 //
 // Each draw writes only what differs from the last drawing: the rows that
 // differ, each from its first differing cell. Of a line taller than the
@@ -61,7 +85,8 @@ class Renderer {
   // cursor's place when there is none (at the start of a row). Throws
   // std::bad_alloc, the renderer unchanged.
   std::string draw(std::string_view prompt, std::string_view first, std::string_view second,
-                   std::size_t cursor, std::size_t width, std::size_t height = kNoHeight);
+                   std::size_t cursor, std::size_t width, std::size_t height = kNoHeight,
+                   const Extras& extras = {});
   std::string draw(std::string_view prompt, std::string_view line, std::size_t cursor,
                    std::size_t width, std::size_t height = kNoHeight) {
     return draw(prompt, line, {}, cursor, width, height);
@@ -97,6 +122,7 @@ class Renderer {
     struct Glyph {
       std::uint32_t at;      // in `bytes`
       std::uint32_t column;  // its first column
+      Style style;
     };
     std::string bytes;
     std::vector<Glyph> glyphs;
@@ -112,6 +138,8 @@ class Renderer {
   // Appends the moves that take the cursor to `column` of physical row
   // `row` (REQUIRES: a row the drawing has).
   void moveTo(std::string& out, std::size_t row, std::size_t column) const;
+  // Appends the characters of `row` from its `from`th on, each in its style.
+  static void appendRow(std::string& out, const Row& row, std::size_t from);
 
   bool canMove_;
   bool drawn_ = false;

@@ -477,6 +477,96 @@ class Renderer(unittest.TestCase):
         for what in ("taller than the screen", "the cursor above the last screen of rows"):
             self.assertGreaterEqual(seen[what], 100, what)
 
+    def styled(self, screen, rows):
+        """Each row's cells as text with its style: "d" dim, "r" red, "y"
+        yellow, "." the terminal's own."""
+        def style(cell):
+            if cell.italics:
+                return "d"
+            return {"red": "r", "brown": "y"}.get(cell.fg, ".")
+        return [("".join(screen.buffer[y][x].data for x in range(screen.columns)),
+                 "".join(style(screen.buffer[y][x]) for x in range(screen.columns)))
+                for y in range(rows)]
+
+    def test_colours_and_a_suggestion_drawn_as_a_full_drawing_draws_them(self):
+        # Random lines with random colours and suggestions, drawn one after
+        # another: each screen, characters and styles, is what one drawing
+        # of the same on a fresh screen shows; and no colour is left on.
+        rng = random.Random(SEED + 2)
+        styles = ["plain", "dim", "red", "yellow"]
+        seen = Counter()
+        for number in range(120):
+            width = rng.randint(12, 50)
+            prompt = characters(rng.choice(PROMPTS))
+            case = Case.__new__(Case)
+            case.rng = rng
+            states = []
+            line = []
+            for _ in range(rng.randint(3, 12)):
+                if rng.random() < 0.6:
+                    line = line + case.random_pieces(rng.randint(0, 6))
+                else:
+                    line = case.random_pieces(rng.randint(0, 40))
+                line = [p for p in line if p != MARK.encode()]
+                while sum(len(c) for c in cells_of(prompt + line)) > 8 * width:
+                    line.pop()
+                data = b"".join(line)
+                bounds = [0] + [len(b"".join(line[:i])) for i in range(1, len(line))] + [len(data)]
+                cuts = sorted(set(rng.sample(bounds, min(len(bounds), rng.randint(0, 4)))))
+                paints = [(a, b, rng.choice(styles)) for a, b in zip(cuts, cuts[1:])]
+                at_end = rng.random() < 0.7
+                suggestion = (b"".join(case.random_pieces(rng.randint(1, 3 * width)))
+                              if at_end and rng.random() < 0.7 else b"")
+                suggestion = bytes(c for c in suggestion if c >= 0x20)  # as the editor shows it
+                cursor = len(data) if at_end else rng.choice(bounds)
+                states.append((data, cursor, paints, suggestion))
+            def commands_of(state):
+                data, cursor, paints, suggestion = state
+                out = ["plain"] + ["paint %d %d %s" % p for p in paints]
+                if suggestion:
+                    out.append("suggest " + hexed(suggestion))
+                out.append("draw %s %s %d" % (hexed(b"".join(prompt)), hexed(data), cursor))
+                return out
+            commands = ["new move", "width %d" % width, "height 20"]
+            for state in states:
+                commands += commands_of(state)
+            outputs = [o for c, o in zip(commands, run_driver(commands)) if c.startswith("draw")]
+            screen = Screen(width, 20)
+            stream = pyte.ByteStream(screen)
+            for state, data in zip(states, outputs):
+                stream.feed(data)
+                fresh = Screen(width, 20)
+                fresh_data = [o for c, o in zip(["new move", "width %d" % width, "height 20"] +
+                                                 commands_of(state),
+                                                 run_driver(["new move", "width %d" % width,
+                                                             "height 20"] + commands_of(state)))
+                              if c.startswith("draw")][0]
+                pyte.ByteStream(fresh).feed(fresh_data)
+                where = "case %d, width %d, state %r" % (number, width, state)
+                self.assertEqual(self.styled(screen, 20), self.styled(fresh, 20), where)
+                self.assertEqual((screen.cursor.x, screen.cursor.y),
+                                 (fresh.cursor.x, fresh.cursor.y), where)
+                # The terminal's own colours for what is written next.
+                self.assertEqual((screen.cursor.attrs.fg, screen.cursor.attrs.italics),
+                                 ("default", False), where)
+                if state[3]:
+                    seen["a suggestion"] += 1
+                if any(p[2] != "plain" for p in state[2]):
+                    seen["colours"] += 1
+        for what in ("a suggestion", "colours"):
+            self.assertGreaterEqual(seen[what], 100, what)
+
+    def test_a_suggestion_is_cut_at_the_screens_last_row(self):
+        # 10 columns, 4 rows: "> ab" and a suggestion of 60 columns takes
+        # the cursor's row and three more, no more.
+        data = run_driver(["width 10", "height 4", "suggest " + hexed(b"x" * 60),
+                           "draw %s %s 2" % (hexed(b"> "), hexed(b"ab"))])[3]
+        screen = Screen(10, 6)
+        pyte.ByteStream(screen).feed(data)
+        self.assertEqual([r.rstrip() for r in screen.display],
+                         ["> abxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx", "", ""])
+        self.assertEqual((screen.cursor.x, screen.cursor.y), (4, 0))
+
     def test_layout_at_the_margin(self):
         # Rows and the cursor at the end for lines that meet the right
         # margin of a 10-column screen.

@@ -31,10 +31,19 @@ if pyte is not None:
                     self.linefeed()
                 super().draw(char)
 
-    class Screen(_WideWrap, pyte.Screen):
-        """pyte's screen, wrapping wide characters as terminals do."""
+    class _KeepDim:
+        """SGR 2 (dim), which pyte drops, kept as italics (SGR 3): the
+        program never asks for italics."""
 
-    class HistoryScreen(_WideWrap, pyte.HistoryScreen):
+        def select_graphic_rendition(self, *attrs, **kwargs):
+            attrs = [3 if a == 2 else 23 if a == 22 else a for a in attrs]
+            super().select_graphic_rendition(*attrs, **kwargs)
+
+    class Screen(_KeepDim, _WideWrap, pyte.Screen):
+        """pyte's screen, wrapping wide characters as terminals do, and
+        keeping dim."""
+
+    class HistoryScreen(_KeepDim, _WideWrap, pyte.HistoryScreen):
         """The same, keeping the rows that scroll off its top."""
 
 

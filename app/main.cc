@@ -2,9 +2,11 @@
 // Windows console, or a pipe or a file), and runs the console on them.
 #include "console/fd_stream.h"
 #include "console/interrupt.h"
+#include "editor/hints.h"
 #include "mp/clock.h"
 #include "shell/completion.h"
 #include "shell/console_loop.h"
+#include "shell/line_marks.h"
 #include "shell/session.h"
 #include "shell/stream_commands.h"
 
@@ -22,6 +24,31 @@ namespace {
 shell::Completer completerOf(const shell::Session& session) {
   return [&session](std::string_view typed) { return shell::complete(typed, session.lib); };
 }
+
+// What the line editor shows as a line is typed, from the command language
+// and the session's library: a word's likely rest, and red for what will
+// not work, yellow for a type that will not play.
+class SessionHints final : public editor::Hints {
+ public:
+  explicit SessionHints(shell::Session& session) : session_(session) {}
+
+  std::string completion(std::string_view typed) override {
+    return shell::firstCompletion(typed, session_.lib);
+  }
+
+  std::vector<editor::Paint> paints(std::string_view line, bool entered) override {
+    std::vector<editor::Paint> paints;
+    for (const shell::Marked& m : shell::markLine(line, entered, session_.lib)) {
+      paints.push_back(
+          {m.from, m.to,
+           m.mark == shell::Mark::Unknown ? editor::Style::Red : editor::Style::Yellow});
+    }
+    return paints;
+  }
+
+ private:
+  shell::Session& session_;
+};
 
 #ifdef _WIN32
 
@@ -49,7 +76,8 @@ int runFrontEnd() {
   mp::SteadyClock clock(&console::takeInterrupt);
   shell::Session session(out, clock);
   return shell::startConsole(session, [&session] {
-    terminal::TerminalCommands source(session.out, completerOf(session));
+    SessionHints hints(session);
+    terminal::TerminalCommands source(session.out, completerOf(session), &hints);
     return shell::runConsole(session, source);
   });
 }

@@ -88,6 +88,11 @@ class LineEditor {
   // first when nothing holds the pattern). Throws std::bad_alloc.
   std::string prompt(std::string_view prompt) const;
   bool searching() const { return search_.has_value(); }
+  // The newest line entered that begins with `prefix` and is longer
+  // (LineHistory::newestStartingWith).
+  std::string_view enteredStartingWith(std::string_view prefix) const {
+    return history_.newestStartingWith(prefix);
+  }
 
   // Ends the search, if any, leaving the line found; then ends the editing
   // of the line: the line (unless empty, or the same as the newest) is

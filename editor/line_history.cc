@@ -39,4 +39,11 @@ std::optional<LineHistory::Match> LineHistory::find(std::string_view pattern,
   return std::nullopt;
 }
 
+std::string_view LineHistory::newestStartingWith(std::string_view prefix) const {
+  for (const std::string& line : lines_) {
+    if (line.size() > prefix.size() && std::string_view(line).starts_with(prefix)) return line;
+  }
+  return {};
+}
+
 }  // namespace editor

@@ -43,6 +43,10 @@ class LineHistory {
   };
   std::optional<Match> find(std::string_view pattern, std::size_t from) const;
 
+  // The newest stored line that begins with `prefix` and is longer; empty
+  // when none is. Costs: a look at each stored line's first bytes.
+  std::string_view newestStartingWith(std::string_view prefix) const;
+
   // The text of line `line` as moveTo(line, ...) would return it: its edit,
   // if it has one, else the stored line ("" for line 0). REQUIRES: line <=
   // size().

@@ -17,23 +17,56 @@ constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 }  // namespace
 
 Reader::Reader(Frontend& frontend, console::Output& out, shell::Completer complete,
-               bool canMoveCursor)
+               bool canMoveCursor, Hints* hints)
     : frontend_(frontend),
       out_(out),
       complete_(std::move(complete)),
       keys_(frontend.input()),
       renderer_(canMoveCursor),
       pager_(frontend, keys_, out),
-      canMove_(canMoveCursor) {}
+      canMove_(canMoveCursor),
+      hints_(hints) {}
 
 void Reader::write(std::string_view bytes) { console::writeText(out_, bytes); }
+
+Extras Reader::extras(bool entering) {
+  Extras extras;
+  suggesting_ = false;
+  if (hints_ == nullptr) return extras;
+  try {
+    const std::string line = editor_.text();
+    for (const Paint& paint : hints_->paints(line, entering)) extras.paints.push_back(paint);
+    if (entering || line.empty() || editor_.searching() || editor_.cursor() != line.size()) {
+      return extras;
+    }
+    if (!(suggested_.size() > line.size() && suggested_.starts_with(line))) {
+      suggested_ = editor_.enteredStartingWith(line);
+      if (suggested_.empty()) {
+        const std::string rest = hints_->completion(line);
+        if (!rest.empty()) suggested_ = line + rest;
+      }
+    }
+    suggesting_ = suggested_.size() > line.size() && suggested_.starts_with(line);
+  } catch (const std::bad_alloc&) {
+    extras.paints.clear();
+    suggesting_ = false;
+  }
+  return extras;
+}
+
+std::string_view Reader::suggestion() const {
+  if (!suggesting_) return {};
+  return std::string_view(suggested_).substr(editor_.line().size());
+}
 
 void Reader::draw(bool atEnd) {
   dirty_ = false;
   const LineText& text = editor_.line();
+  Extras extra = extras(atEnd);
+  extra.suggestion = suggestion();
   try {
     write(renderer_.draw(editor_.prompt(prompt_), text.before(), text.after(),
-                         atEnd ? text.size() : editor_.cursor(), size_.width, size_.height));
+                         atEnd ? text.size() : editor_.cursor(), size_.width, size_.height, extra));
   } catch (const std::bad_alloc&) {
     bell();
   }
@@ -200,6 +233,15 @@ Reader::Step Reader::act(Key& key) {
       pasted_.swap(key.text);
       pastedAt_ = 0;
       return Step::Editing;
+    case Action::Forward:
+    case Action::End:
+    case Action::WordForward:
+      if (!suggestion().empty() && editor_.cursor() == editor_.line().size()) {
+        takeSuggestion(key.action == Action::WordForward);
+        return Step::Editing;
+      }
+      edit(key.action, key.text);
+      return Step::Editing;
     default:
       edit(key.action, key.text);
       return Step::Editing;
@@ -232,6 +274,23 @@ Reader::Step Reader::enter() {
   editor_.enter();
   beginLine(true);
   return Step::Line;
+}
+
+void Reader::takeSuggestion(bool word) {
+  std::string rest(suggestion());
+  if (word) {
+    // Up to the end of its next word: past what is no word, then the word.
+    const auto isWord = [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+             (c >= 'A' && c <= 'Z');
+    };
+    std::size_t end = 0;
+    while (end < rest.size() && !isWord(rest[end])) ++end;
+    while (end < rest.size() && isWord(rest[end])) ++end;
+    rest.resize(end);
+  }
+  edit(Action::Insert, rest);
 }
 
 void Reader::completeWord(bool secondTab) {

@@ -6,6 +6,7 @@
 
 #include "console/stream.h"
 #include "editor/frontend.h"
+#include "editor/hints.h"
 #include "editor/keys.h"
 #include "editor/line_editor.h"
 #include "editor/pager.h"
@@ -26,7 +27,16 @@ namespace editor {
 // kept in the history to be mended; a line to which a key could not be
 // added for lack of memory is refused as TooLong. Drawing waits while more
 // input is waiting. The history and the kill ring last from line to line.
-// Not thread-safe.
+//
+// With Hints, the line is drawn in the colours they give, and while the
+// cursor is at the end of the line the rest of a likely line is drawn
+// after it, dimmed: the newest line entered that begins with the line and
+// is longer, else the rest of the word that Tab would offer first. Right
+// (Ctrl-F), End and Ctrl-E take the whole suggestion, Alt-F and Ctrl-Right
+// its next word; any other key keeps it while the line still begins it, or
+// drops it. It is found once a drawing, not at each key. Enter and Ctrl-C
+// draw the line once more without it, so that what stays on the screen is
+// the line. Not thread-safe.
 class Reader {
  public:
   enum class Outcome {
@@ -38,7 +48,9 @@ class Reader {
 
   // Writes everything it shows to `out`; Tab asks `complete`. All outlive
   // this. Throws std::bad_alloc.
-  Reader(Frontend& frontend, console::Output& out, shell::Completer complete, bool canMoveCursor);
+  // `hints`, when given, must outlive this too.
+  Reader(Frontend& frontend, console::Output& out, shell::Completer complete, bool canMoveCursor,
+         Hints* hints = nullptr);
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -51,6 +63,11 @@ class Reader {
   void write(std::string_view bytes);
   void bell() { write("\a"); }
   void draw(bool atEnd = false);
+  // What is drawn beside the line: for the line as it is, or as it is
+  // entered (no suggestion). Empty when there is no memory for it.
+  Extras extras(bool entering);
+  // The suggestion drawn with the line last (after the cursor), if any.
+  std::string_view suggestion() const;
   void moveBelow();
   void takeSize();
   void takeResize();
@@ -64,6 +81,8 @@ class Reader {
   Step act(Key& key);
   Step enter();
   void completeWord(bool secondTab);
+  // Right, End: the whole suggestion typed; Alt-F: its next word.
+  void takeSuggestion(bool word);
 
   Frontend& frontend_;
   console::Output& out_;
@@ -81,6 +100,9 @@ class Reader {
   bool lastTab_ = false;  // the key before was Tab
   bool dirty_ = true;     // the line changed since it was last drawn
   bool canMove_;
+  Hints* hints_;
+  std::string suggested_;    // the whole line suggested, while the line begins it
+  bool suggesting_ = false;  // the last drawing showed the rest of suggested_
 };
 
 }  // namespace editor

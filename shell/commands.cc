@@ -14,7 +14,7 @@ namespace {
 constexpr CommandForm kLibForms[] = {
     {"list", {}, true, {}, listMusic},
     {"add",
-     {Word::Name, Word::Field, Word::Field, Word::MusicType},
+     {Word::NewName, Word::Field, Word::Field, Word::MusicType},
      false,
      "USAGE: lib add <name><artist><source><type>",
      addMusic},

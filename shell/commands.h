@@ -22,6 +22,7 @@ enum class Word {
   Command,     // the command word, token 0
   SubCommand,  // the word after a command that has sub-commands
   Name,        // the name of an entry of the library
+  NewName,     // the name of a new entry: any text (completion offers the library's names)
   Field,       // the text of a field of a new entry
   MusicType,   // a music type: any text, though only the players' types play
   Position,    // a position in the library, from 0

@@ -33,7 +33,7 @@ std::vector<std::string> fittingWords(const Tokens& words, std::size_t at,
     }
   } else if (kind == Word::MusicType) {
     for (std::string_view type : mp::PlayableTypes()) offer(type);
-  } else if (kind == Word::Name) {
+  } else if (kind == Word::Name || kind == Word::NewName) {
     lib.ForEach([&](const mlib::MusicEntryView& music) { offer(music.Name); });
   }
   return fitting;

@@ -186,9 +186,13 @@ struct TerminalCommands::Editor final : editor::Frontend {
 
 bool atTerminal() { return isatty(0) == 1 && isatty(1) == 1; }
 
-TerminalCommands::TerminalCommands(console::Output& out, shell::Completer complete)
+TerminalCommands::TerminalCommands(console::Output& out, shell::Completer complete,
+                                   editor::Hints* hints)
     : editor_(new Editor(out)) {
-  editor_->reader.emplace(*editor_, out, std::move(complete), editor_->canMove);
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool coloured = editor_->canMove && (noColor == nullptr || *noColor == '\0');
+  editor_->reader.emplace(*editor_, out, std::move(complete), editor_->canMove,
+                          coloured ? hints : nullptr);
   tcgetattr(STDIN_FILENO, &startMode);
   termios& raw = editor_->rawMode;
   raw = startMode;

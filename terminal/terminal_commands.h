@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/stream.h"
+#include "editor/hints.h"
 #include "shell/command_source.h"
 #include "shell/completion.h"
 
@@ -30,8 +31,11 @@ class TerminalCommands final : public shell::CommandSource {
  public:
   // Writes everything it shows (the line, the candidates of Tab, "^C") to
   // `out`, which is standard output and must outlive this; Tab asks
-  // `complete`. Throws std::bad_alloc.
-  TerminalCommands(console::Output& out, shell::Completer complete);
+  // `complete`. With `hints` (which must outlive this too) the line is
+  // coloured and suggested as it is typed, unless NO_COLOR is set to
+  // anything but nothing or the terminal cannot move its cursor (TERM=dumb
+  // or no TERM). Throws std::bad_alloc.
+  TerminalCommands(console::Output& out, shell::Completer complete, editor::Hints* hints = nullptr);
   ~TerminalCommands() override;
   TerminalCommands(const TerminalCommands&) = delete;
   TerminalCommands& operator=(const TerminalCommands&) = delete;

@@ -42,10 +42,33 @@ struct Session {
   std::string written;
 };
 
-Session run(std::deque<ScriptedFrontend::Item> script, std::size_t width = 80) {
+// Hints for the tests: the first word Tab would offer, and "bad" in red.
+class TestHints final : public Hints {
+ public:
+  std::string completion(std::string_view typed) override {
+    ++asked;
+    const shell::Completion c = completeForTests(typed);
+    const std::size_t space = typed.rfind(' ');
+    const std::size_t typedWord = space == std::string_view::npos ? typed.size() : typed.size() - space - 1;
+    if (!c.candidates.empty()) return c.candidates[0].substr(typedWord);
+    std::string rest = c.insert;
+    if (rest.ends_with(' ')) rest.pop_back();
+    return rest;
+  }
+  std::vector<Paint> paints(std::string_view line, bool entered) override {
+    std::vector<Paint> paints;
+    const std::size_t bad = line.find("bad");
+    if (bad != std::string_view::npos) paints.push_back({bad, bad + 3, entered ? Style::Yellow : Style::Red});
+    return paints;
+  }
+  int asked = 0;
+};
+
+Session run(std::deque<ScriptedFrontend::Item> script, std::size_t width = 80,
+            Hints* hints = nullptr) {
   ScriptedFrontend frontend(std::move(script), width);
   console::StringOutput out;
-  Reader reader(frontend, out, completeForTests, true);
+  Reader reader(frontend, out, completeForTests, true, hints);
   Session session;
   for (int guard = 0; guard < 100; ++guard) {
     const Outcome outcome = reader.readLine("> ");
@@ -124,6 +147,57 @@ TEST(Reader, DrawsOnceTheWaitingInputIsTaken) {
   const Session typed = run({S::bytes("lib"), S::pause(), S::bytes(" list"), S::pause()});
   EXPECT_NE(typed.written.find("> lib"), std::string::npos) << typed.written;
   EXPECT_NE(typed.written.find("lib list"), std::string::npos) << typed.written;
+}
+
+TEST(Reader, SuggestsAndTakesTheRestOfALikelyLine) {
+  struct Case {
+    std::string_view name;
+    std::deque<S::Item> script;
+    Lines lines;
+  } cases[] = {
+      {"Right takes the word Tab offers first",
+       {S::bytes("pl"), S::pause(), S::bytes("\x1b[C so"), S::pause(), S::bytes("\x05\r")},
+       {{Outcome::Line, "play solo"}, {Outcome::End, ""}}},
+      {"End and Ctrl-E take it too",
+       {S::bytes("pl"), S::pause(), S::bytes("\x1b[F\r")},
+       {{Outcome::Line, "play"}, {Outcome::End, ""}}},
+      {"from the history first, newest first",
+       {S::bytes("play song1 x\rplay song2 y\rpl"), S::pause(), S::bytes("\x1b[C\r")},
+       {{Outcome::Line, "play song1 x"}, {Outcome::Line, "play song2 y"},
+        {Outcome::Line, "play song2 y"}, {Outcome::End, ""}}},
+      {"Alt-F takes a word of it",
+       {S::bytes("play song1 x\rp"), S::pause(), S::bytes("\x1b" "f"), S::pause(),
+        S::bytes("\x1b" "f\r")},
+       {{Outcome::Line, "play song1 x"}, {Outcome::Line, "play song1"}, {Outcome::End, ""}}},
+      {"Enter runs only what was typed",
+       {S::bytes("pl"), S::pause(), S::bytes("\r")},
+       {{Outcome::Line, "pl"}, {Outcome::End, ""}}},
+      {"with the cursor elsewhere Right moves",
+       {S::bytes("pl"), S::pause(), S::bytes("\x1b[D"), S::pause(), S::bytes("\x1b[C!\r")},
+       {{Outcome::Line, "pl!"}, {Outcome::End, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestHints hints;
+    EXPECT_EQ(run(c.script, 80, &hints).lines, c.lines);
+  }
+}
+
+TEST(Reader, DrawsTheSuggestionDimmedAndTheColoursAndLeavesNeither) {
+  TestHints hints;
+  const Session session = run({S::bytes("pl"), S::pause(), S::bytes(" bad"), S::pause(),
+                               S::bytes("\r")},
+                              80, &hints);
+  const std::string& w = session.written;
+  // "ay" dimmed after "pl", the cursor back before it.
+  EXPECT_NE(w.find("> pl\x1b[2may\x1b[0m\x1b[2D"), std::string::npos) << w;
+  // "bad" red while typed, yellow as entered (these hints' rule), and the
+  // drawing at Enter without a suggestion: the end cleared.
+  EXPECT_NE(w.find("\x1b[31mbad\x1b[0m"), std::string::npos) << w;
+  EXPECT_NE(w.find("\x1b[33mbad\x1b[0m"), std::string::npos) << w;
+  EXPECT_EQ(session.lines[0], std::make_pair(Outcome::Line, std::string("pl bad")));
+  // Asked once a drawing, not once a key.
+  EXPECT_LE(hints.asked, 3);
 }
 
 TEST(Reader, AResizeDrawsTheLineAgainAtTheNewWidth) {

@@ -717,6 +717,72 @@ class Terminal(unittest.TestCase):
         child.expect_exact(PROMPT)
         self.assertEqual(self.listing(child), [b"1 : tab\tname a s MP3"])
 
+    def styled_row(self, child):
+        """The cursor's row as text and as styles ("d" dim, "r" red, "y"
+        yellow, "." plain), without the trailing blanks."""
+        rows, x, y = self.screen(child)
+        if x == 0 and y > 0:  # the row below a full one: the line ends above
+            y -= 1
+        line = child.screen.buffer[y]
+        cells = [line[i] for i in range(child.screen.columns)]
+        def style(cell):
+            return "d" if cell.italics else {"red": "r", "brown": "y"}.get(cell.fg, ".")
+        text = "".join(c.data for c in cells).rstrip()
+        return text, "".join(style(c) for c in cells)[:len(text)], x
+
+    def test_a_suggestion_after_the_cursor_and_colours_by_what_the_line_will_do(self):
+        for columns in (80, 20):
+            with self.subTest(columns=columns):
+                child = self.start(columns=columns)
+                self.command(child, b"lib add Time a s MP3")
+                p = len(PROMPT)
+                # "pl": "ay" dimmed; Right takes it.
+                child.send(b"pl")
+                text, styles, x = self.styled_row(child)
+                self.assertEqual((text[-4:], styles[-4:], x), ("play", "..dd", (p + 2) % columns))
+                # "play Ti": the name "me" from the library.
+                child.send(b"ay Ti")
+                rows, x, y = self.screen(child)
+                shown = "".join(r for r in rows if r)[-len("Enter command-> play Time"):]
+                self.assertEqual(shown, "Enter command-> play Time")
+                child.send(RIGHT)
+                rows, x, y = self.screen(child)
+                self.assertEqual(x, (p + 9) % columns)
+                child.send(b"\x15plya")
+                text, styles, x = self.styled_row(child)
+                self.assertEqual((text[-4:], styles[-4:]), ("plya", "rrrr"))
+                child.send(b"\x15lib add x a s ogg ")
+                text, styles, x = self.styled_row(child)
+                self.assertEqual((text[-3:], styles[-3:]), ("ogg", "yyy"))
+                # Enter runs only what was typed and leaves no suggestion.
+                child.send(b"\x15pl\r")
+                child.expect_exact(b"Unrecognized command: pl")
+                child.expect_exact(PROMPT)
+                rows, x, y = self.screen(child)
+                self.assertIn("Enter command-> pl", rows)
+                self.assertNotIn("Enter command-> play", rows)
+                self.quit(child)
+
+    def test_no_colour_and_no_suggestion_with_no_color_or_a_dumb_terminal(self):
+        import re
+        sgr = re.compile(rb"\x1b\[[0-9;]*m")
+        for term, no_color in (("xterm", "1"), ("dumb", None)):
+            with self.subTest(term=term, no_color=no_color):
+                env = environment(term)
+                if no_color is not None:
+                    env["NO_COLOR"] = no_color
+                child = pexpect.spawn(PROGRAM, env=env, timeout=10, dimensions=(24, 80))
+                self.addCleanup(child.close, force=True)
+                child.expect_exact(PROMPT)
+                child.send(b"lib add Time a s ogg\r")
+                child.expect_exact(PROMPT)
+                child.send(b"plya\x15pl\x1b[C\r")
+                child.expect_exact(b"Unrecognized command: pl")
+                child.expect_exact(PROMPT)
+                child.send(b"q\r")
+                child.expect(pexpect.EOF)
+                self.assertIsNone(sgr.search(child.before or b""))
+
     def test_edits_of_recalled_lines_are_kept_until_a_line_is_entered(self):
         child = self.start()
         self.command(child, b"play one")

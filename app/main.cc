@@ -33,7 +33,7 @@ class SessionHints final : public editor::Hints {
   explicit SessionHints(shell::Session& session) : session_(session) {}
 
   std::string completion(std::string_view typed) override {
-    return shell::firstCompletion(typed, session_.lib);
+    return shell::firstCompletion(typed, session_.lib, session_.names);
   }
 
   std::vector<editor::Paint> paints(std::string_view line, bool entered) override {
@@ -75,6 +75,8 @@ int runFrontEnd() {
   console::FdOutput out(1);
   mp::SteadyClock clock(&console::takeInterrupt);
   shell::Session session(out, clock);
+  shell::NameOrder names;  // for the suggestions, kept at a terminal only
+  session.names = &names;
   return shell::startConsole(session, [&session] {
     SessionHints hints(session);
     terminal::TerminalCommands source(session.out, completerOf(session), &hints);

@@ -7,6 +7,7 @@
 #include "mp/play.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
+#include "shell/name_order.h"
 #include "shell/position.h"
 #include "shell/tokens.h"
 
@@ -63,16 +64,25 @@ std::vector<Marked> markLine(std::string_view line, bool entered, mlib::MusicMan
   return marks;
 }
 
-std::string firstCompletion(std::string_view typed, const mlib::MusicManager& lib) {
+std::string firstCompletion(std::string_view typed, const mlib::MusicManager& lib,
+                            const NameOrder* names) {
   const std::size_t space = typed.rfind(' ');
   const std::string_view word = space == std::string_view::npos ? typed : typed.substr(space + 1);
+  const Tokens words = splitTokens(typed);
+  const std::optional<Word> kind =
+      words.size() <= Tokens::kKept ? wordAt(words, words.size() - 1) : std::nullopt;
+  if (names != nullptr && (kind == Word::Name || kind == Word::NewName)) {
+    const std::optional<std::string_view> name = names->first(word);
+    return name ? std::string(name->substr(word.size())) : std::string();
+  }
   const Completion completion = complete(typed, lib);
   std::string rest;
   if (!completion.candidates.empty()) {
     rest = completion.candidates.front().substr(word.size());
   } else {
     rest = completion.insert;
-    if (rest.ends_with(' ')) rest.pop_back();
+    // Not the space that Tab puts after a command word or sub-command.
+    if ((kind == Word::Command || kind == Word::SubCommand) && rest.ends_with(' ')) rest.pop_back();
   }
   return rest;
 }

@@ -11,6 +11,8 @@ class MusicManager;
 
 namespace shell {
 
+class NameOrder;
+
 // How a word of a command line being typed will fare, by the command
 // language and the library as they are.
 enum class Mark {
@@ -36,7 +38,10 @@ std::vector<Marked> markLine(std::string_view line, bool entered, mlib::MusicMan
 
 // The rest of the first word that Tab would list for the word at the end of
 // `typed` (the one word that fits, or the first of those that fit, in Tab's
-// order); empty when none fits or the word is whole. Throws std::bad_alloc.
-std::string firstCompletion(std::string_view typed, const mlib::MusicManager& lib);
+// order); empty when none fits or the word is whole. A name comes from
+// `names` (the library's, in order) without a walk of the library; without
+// them, from the library. Throws std::bad_alloc.
+std::string firstCompletion(std::string_view typed, const mlib::MusicManager& lib,
+                            const NameOrder* names = nullptr);
 
 }  // namespace shell

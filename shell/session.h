@@ -4,6 +4,7 @@
 #include "console/stream.h"
 #include "mlib/manager.h"
 #include "mp/clock.h"
+#include "shell/name_order.h"
 
 namespace shell {
 
@@ -17,6 +18,9 @@ struct Session {
   console::DecimalCounter nextId{1};  // the Id of the next entry added; only `lib add` raises it
   console::Output& out;
   mp::Clock& clock;  // paces the plays
+  // The library's names in order, kept by lib add and lib remove only where
+  // a front end asks for them (a terminal's suggestions); none when piped.
+  NameOrder* names = nullptr;
 };
 
 }  // namespace shell

@@ -2,16 +2,15 @@
 // Windows console, or a pipe or a file), and runs the console on them.
 #include "console/fd_stream.h"
 #include "console/interrupt.h"
-#include "editor/hints.h"
+#include "editor/session_hints.h"
 #include "mp/clock.h"
 #include "shell/completion.h"
 #include "shell/console_loop.h"
-#include "shell/line_marks.h"
 #include "shell/session.h"
 #include "shell/stream_commands.h"
 
 #ifdef _WIN32
-#include "windows/console_commands.h"
+#include "windows/console_editor.h"
 #include "windows/console_output.h"
 #include "windows/windows_console.h"
 #else
@@ -25,31 +24,6 @@ shell::Completer completerOf(const shell::Session& session) {
   return [&session](std::string_view typed) { return shell::complete(typed, session.lib); };
 }
 
-// What the line editor shows as a line is typed, from the command language
-// and the session's library: a word's likely rest, and red for what will
-// not work, yellow for a type that will not play.
-class SessionHints final : public editor::Hints {
- public:
-  explicit SessionHints(shell::Session& session) : session_(session) {}
-
-  std::string completion(std::string_view typed) override {
-    return shell::firstCompletion(typed, session_.lib, session_.names);
-  }
-
-  std::vector<editor::Paint> paints(std::string_view line, bool entered) override {
-    std::vector<editor::Paint> paints;
-    for (const shell::Marked& m : shell::markLine(line, entered, session_.lib)) {
-      paints.push_back(
-          {m.from, m.to,
-           m.mark == shell::Mark::Unknown ? editor::Style::Red : editor::Style::Yellow});
-    }
-    return paints;
-  }
-
- private:
-  shell::Session& session_;
-};
-
 #ifdef _WIN32
 
 // At a console, Ctrl-C stops a play or drops the line being typed.
@@ -60,8 +34,12 @@ int runFrontEnd() {
   windows::ConsoleOutput out(io);
   mp::SteadyClock clock(&console::takeInterrupt, console::interruptEvent());
   shell::Session session(out, clock);
+  shell::NameOrder names;  // for the suggestions, kept at a console only
+  session.names = &names;
   return shell::startConsole(session, [&] {
-    windows::ConsoleCommands source(io, session.out, completerOf(session));
+    editor::SessionHints hints(session);
+    windows::ConsoleEditor source(io, session.out, completerOf(session), &hints,
+                                  windows::modeAsked());
     return shell::runConsole(session, source);
   });
 }
@@ -78,7 +56,7 @@ int runFrontEnd() {
   shell::NameOrder names;  // for the suggestions, kept at a terminal only
   session.names = &names;
   return shell::startConsole(session, [&session] {
-    SessionHints hints(session);
+    editor::SessionHints hints(session);
     terminal::TerminalCommands source(session.out, completerOf(session), &hints);
     return shell::runConsole(session, source);
   });

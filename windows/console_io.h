@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "windows/key_records.h"
 
 namespace windows {
 
@@ -30,6 +34,81 @@ class ConsoleIo {
   virtual bool interrupted() = 0;
   // The width of the console's window, in columns.
   virtual std::size_t width() = 0;
+};
+
+// The bits of the console's modes (GetConsoleMode) that the editor sets or
+// clears; the others it keeps as it found them.
+inline constexpr std::uint32_t kProcessedInput = 0x0001;        // Ctrl-C as an event
+inline constexpr std::uint32_t kLineInput = 0x0002;             // reads return at Enter
+inline constexpr std::uint32_t kEchoInput = 0x0004;             // keys shown as typed
+inline constexpr std::uint32_t kWindowInput = 0x0008;           // size changes as records
+inline constexpr std::uint32_t kVirtualTerminalInput = 0x0200;  // keys as xterm's bytes
+inline constexpr std::uint32_t kProcessedOutput = 0x0001;       // control bytes acted on
+inline constexpr std::uint32_t kWrapAtEolOutput = 0x0002;       // text wraps at the right margin
+inline constexpr std::uint32_t kVirtualTerminalProcessing = 0x0004;  // escape sequences acted on
+inline constexpr std::uint32_t kDisableNewlineAutoReturn = 0x0008;   // LF without CR; wrap waits
+
+// The console's input and output modes and its two code pages, as read
+// and put back whole.
+struct ConsoleModes {
+  std::uint32_t input = 0;
+  std::uint32_t output = 0;
+  std::uint32_t inputCodePage = 0;
+  std::uint32_t outputCodePage = 0;
+  friend bool operator==(const ConsoleModes&, const ConsoleModes&) = default;
+};
+
+// An input record of the console that the editor reads: a key's record
+// (KEY_EVENT), or a change of the screen buffer's size (WINDOW_BUFFER_SIZE_EVENT).
+struct ConsoleEvent {
+  enum class Kind { Key, Resize };
+  Kind kind = Kind::Key;
+  KeyRecord key;  // for Key
+};
+
+// The console's window: its columns and rows (srWindow).
+struct WindowSize {
+  std::size_t columns = 80;
+  std::size_t rows = 24;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The calls that ConsoleEditor makes to a Windows console besides those of
+// ConsoleIo (whose line mode it falls back on): its modes, its input
+// records, a wait for them, and its window's size. The real console
+// (windows_console.h), or a fake in tests.
+class RawConsoleIo : public ConsoleIo {
+ public:
+  enum class Wait {
+    Input,      // input records wait to be read
+    Interrupt,  // the console's Ctrl-C (or Ctrl-Break) event is recorded
+    Timeout,
+    Error,
+  };
+
+  // Reads the console's modes and code pages into `modes`; false when it
+  // cannot (no console).
+  virtual bool getModes(ConsoleModes& modes) = 0;
+  // Sets the input mode, the output mode, the code pages; false when the
+  // console refuses (an output mode with kVirtualTerminalProcessing, on a
+  // console older than Windows 10).
+  virtual bool setInputMode(std::uint32_t mode) = 0;
+  virtual bool setOutputMode(std::uint32_t mode) = 0;
+  virtual bool setCodePages(std::uint32_t input, std::uint32_t output) = 0;
+  // The modes to put back should the program be ended while it has set its
+  // own: when the console's window is closed (the system then ends the
+  // program from another thread). Replaces those given before.
+  virtual void keepForExit(const ConsoleModes& modes) = 0;
+
+  // Waits up to `timeoutMs` milliseconds (REQUIRES: >= 0) for input
+  // records or for a Ctrl-C recorded; input comes first when both wait.
+  virtual Wait wait(int timeoutMs) = 0;
+  // Appends to `events` the key and size records waiting (other records
+  // are dropped); appends nothing, at once, when none waits. False when the
+  // console cannot be read.
+  virtual bool readEvents(std::vector<ConsoleEvent>& events) = 0;
+  // The window's size now; 80 by 24 when it cannot be had.
+  virtual WindowSize windowSize() = 0;
 };
 
 }  // namespace windows

@@ -8,7 +8,35 @@
 
 namespace windows {
 
+static_assert(kProcessedInput == ENABLE_PROCESSED_INPUT && kLineInput == ENABLE_LINE_INPUT &&
+              kEchoInput == ENABLE_ECHO_INPUT && kWindowInput == ENABLE_WINDOW_INPUT &&
+              kVirtualTerminalInput == ENABLE_VIRTUAL_TERMINAL_INPUT);
+static_assert(kProcessedOutput == ENABLE_PROCESSED_OUTPUT &&
+              kWrapAtEolOutput == ENABLE_WRAP_AT_EOL_OUTPUT &&
+              kVirtualTerminalProcessing == ENABLE_VIRTUAL_TERMINAL_PROCESSING &&
+              kDisableNewlineAutoReturn == DISABLE_NEWLINE_AUTO_RETURN);
+static_assert(kRightAltPressed == RIGHT_ALT_PRESSED && kLeftAltPressed == LEFT_ALT_PRESSED &&
+              kRightCtrlPressed == RIGHT_CTRL_PRESSED && kLeftCtrlPressed == LEFT_CTRL_PRESSED &&
+              kShiftPressed == SHIFT_PRESSED && kEnhancedKey == ENHANCED_KEY);
+
 namespace {
+
+// The modes put back when the console's window is closed, set once before
+// the first line is edited and read by the handler, on the thread the
+// system calls it on.
+volatile LONG exitModesKept = 0;
+volatile LONG exitModes[4] = {};
+
+BOOL WINAPI putModesBackAtClose(DWORD event) {
+  if ((event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) &&
+      exitModesKept != 0) {
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), static_cast<DWORD>(exitModes[0]));
+    SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), static_cast<DWORD>(exitModes[1]));
+    SetConsoleCP(static_cast<UINT>(exitModes[2]));
+    SetConsoleOutputCP(static_cast<UINT>(exitModes[3]));
+  }
+  return FALSE;  // the handler registered before this one ends the program
+}
 
 // Whether a Ctrl-C is recorded, without taking it.
 bool interruptPending() {
@@ -70,10 +98,81 @@ bool WindowsConsoleIo::write(std::u16string_view text) {
 
 bool WindowsConsoleIo::interrupted() { return console::takeInterrupt(); }
 
-std::size_t WindowsConsoleIo::width() {
+std::size_t WindowsConsoleIo::width() { return windowSize().columns; }
+
+bool WindowsConsoleIo::getModes(ConsoleModes& modes) {
+  DWORD input = 0, output = 0;
+  if (!GetConsoleMode(in_, &input) || !GetConsoleMode(out_, &output)) return false;
+  modes = {input, output, GetConsoleCP(), GetConsoleOutputCP()};
+  return true;
+}
+
+bool WindowsConsoleIo::setInputMode(std::uint32_t mode) { return SetConsoleMode(in_, mode) != 0; }
+
+bool WindowsConsoleIo::setOutputMode(std::uint32_t mode) { return SetConsoleMode(out_, mode) != 0; }
+
+bool WindowsConsoleIo::setCodePages(std::uint32_t input, std::uint32_t output) {
+  // Only where they differ: at each line, nothing is asked of a console
+  // whose code pages stayed as they were.
+  bool set = true;
+  if (GetConsoleCP() != input) set = SetConsoleCP(input) != 0;
+  if (GetConsoleOutputCP() != output) set = SetConsoleOutputCP(output) != 0 && set;
+  return set;
+}
+
+void WindowsConsoleIo::keepForExit(const ConsoleModes& modes) {
+  InterlockedExchange(&exitModes[0], static_cast<LONG>(modes.input));
+  InterlockedExchange(&exitModes[1], static_cast<LONG>(modes.output));
+  InterlockedExchange(&exitModes[2], static_cast<LONG>(modes.inputCodePage));
+  InterlockedExchange(&exitModes[3], static_cast<LONG>(modes.outputCodePage));
+  // The system calls the handler registered last first: this one, before
+  // catchInterrupts' handler, which ends the program at the window's close.
+  if (InterlockedExchange(&exitModesKept, 1) == 0) SetConsoleCtrlHandler(putModesBackAtClose, TRUE);
+}
+
+RawConsoleIo::Wait WindowsConsoleIo::wait(int timeoutMs) {
+  HANDLE handles[2] = {in_, static_cast<HANDLE>(console::interruptEvent())};
+  const DWORD count = handles[1] != nullptr ? 2 : 1;
+  switch (WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(timeoutMs))) {
+    case WAIT_OBJECT_0:
+      return Wait::Input;
+    case WAIT_OBJECT_0 + 1:
+      return Wait::Interrupt;
+    case WAIT_TIMEOUT:
+      return Wait::Timeout;
+    default:
+      return Wait::Error;
+  }
+}
+
+bool WindowsConsoleIo::readEvents(std::vector<ConsoleEvent>& events) {
+  DWORD waiting = 0;
+  if (!GetNumberOfConsoleInputEvents(in_, &waiting)) return false;
+  if (waiting == 0) return true;
+  INPUT_RECORD records[128];
+  DWORD got = 0;
+  if (!ReadConsoleInputW(in_, records, std::min<DWORD>(waiting, std::size(records)), &got))
+    return false;
+  for (DWORD i = 0; i < got; ++i) {
+    const INPUT_RECORD& record = records[i];
+    if (record.EventType == KEY_EVENT) {
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      events.push_back({ConsoleEvent::Kind::Key,
+                        {key.bKeyDown != 0, key.wRepeatCount, key.wVirtualKeyCode,
+                         static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState}});
+    } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      events.push_back({ConsoleEvent::Kind::Resize, {}});
+    }
+  }
+  return true;
+}
+
+WindowSize WindowsConsoleIo::windowSize() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(out_, &info)) return 80;
-  return static_cast<std::size_t>(std::max(1, info.srWindow.Right - info.srWindow.Left + 1));
+  if (!GetConsoleScreenBufferInfo(out_, &info)) return {};
+  const SMALL_RECT& window = info.srWindow;
+  return {static_cast<std::size_t>(std::max(1, window.Right - window.Left + 1)),
+          static_cast<std::size_t>(std::max(1, window.Bottom - window.Top + 1))};
 }
 
 }  // namespace windows

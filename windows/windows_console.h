@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "windows/console_commands.h"
+#include "windows/console_io.h"
 
 namespace windows {
 
@@ -12,11 +13,11 @@ namespace windows {
 // (not a pipe, not a file). Windows only.
 bool atConsole();
 
-// The console of standard input and standard output, read with ReadConsoleW
-// in the console's line mode (Tab wakes the read) and written with
-// WriteConsoleW: UTF-16 both ways, whatever the console's code pages.
-// Windows only.
-class WindowsConsoleIo final : public ConsoleIo {
+// The console of standard input and standard output: read with ReadConsoleW
+// in the console's line mode (Tab wakes the read), or raw, as input records
+// (ReadConsoleInputW); written with WriteConsoleW: UTF-16 both ways,
+// whatever the console's code pages. Windows only.
+class WindowsConsoleIo final : public RawConsoleIo {
  public:
   WindowsConsoleIo();
 
@@ -24,6 +25,15 @@ class WindowsConsoleIo final : public ConsoleIo {
   bool write(std::u16string_view text) override;
   bool interrupted() override;
   std::size_t width() override;
+
+  bool getModes(ConsoleModes& modes) override;
+  bool setInputMode(std::uint32_t mode) override;
+  bool setOutputMode(std::uint32_t mode) override;
+  bool setCodePages(std::uint32_t input, std::uint32_t output) override;
+  void keepForExit(const ConsoleModes& modes) override;
+  Wait wait(int timeoutMs) override;
+  bool readEvents(std::vector<ConsoleEvent>& events) override;
+  WindowSize windowSize() override;
 
  private:
   void* in_;

@@ -25,6 +25,11 @@ class Hints {
   // line is being entered, so that its last word is complete. Throws
   // std::bad_alloc.
   virtual std::vector<Paint> paints(std::string_view line, bool entered) = 0;
+
+  // What the candidate `word` of Tab's list is, shown dimmed beside it
+  // (for a name: its artist and type); empty for nothing. `typed` is the
+  // text before the cursor that the list is for. Throws std::bad_alloc.
+  virtual std::string detail(std::string_view typed, std::string_view word) = 0;
 };
 
 }  // namespace editor

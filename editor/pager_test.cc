@@ -24,17 +24,28 @@ shell::Completer candidates(std::size_t count) {
   };
 }
 
+// Each name's detail: "by" and its number.
+class DetailHints final : public Hints {
+ public:
+  std::string completion(std::string_view) override { return {}; }
+  std::vector<Paint> paints(std::string_view, bool) override { return {}; }
+  std::string detail(std::string_view, std::string_view word) override {
+    return word == "c001" ? "" : "by " + std::string(word.substr(1));
+  }
+};
+
 struct Shown {
   Pager::Shown shown;
   std::string written;
   std::size_t width;
 };
 
-Shown show(std::size_t count, std::deque<S::Item> keys, std::size_t width = 80) {
+Shown show(std::size_t count, std::deque<S::Item> keys, std::size_t width = 80,
+           Hints* hints = nullptr) {
   S frontend(std::move(keys), width);
   KeyDecoder decoder(frontend.input());
   console::StringOutput out;
-  Pager pager(frontend, decoder, out);
+  Pager pager(frontend, decoder, out, hints);
   const shell::Completer complete = candidates(count);
   const std::optional<shell::TabReply> reply = shell::tabReply(complete, "play c", width);
   EXPECT_TRUE(reply.has_value());
@@ -87,6 +98,20 @@ TEST(Pager, CtrlCDropsAndAResizeLaysTheListOutAgain) {
   EXPECT_EQ(resized.width, 30u);
   EXPECT_EQ(resized.written, "Display all 150 possibilities? (y or n)\n" +
                                  shell::candidateColumns(candidates(150)("").candidates, 30));
+}
+
+TEST(Pager, SaysWhatEachWordIsDimmedWhereTheWidthAllows) {
+  DetailHints hints;
+  // "c000  by 000" takes 12 columns: at 40, two across (three would take
+  // the last column, left free); down each column, then across; c001 has
+  // nothing to say.
+  EXPECT_EQ(show(5, {}, 40, &hints).written,
+            "c000  \x1b[2mby 000\x1b[0m  c003  \x1b[2mby 003\x1b[0m\n"
+            "c001          c004  \x1b[2mby 004\x1b[0m\n"
+            "c002  \x1b[2mby 002\x1b[0m\n");
+  // Too narrow for a word and its detail: the words alone.
+  EXPECT_EQ(show(5, {}, 12, &hints).written,
+            shell::candidateColumns(candidates(5)("").candidates, 12));
 }
 
 }  // namespace

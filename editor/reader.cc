@@ -23,7 +23,7 @@ Reader::Reader(Frontend& frontend, console::Output& out, shell::Completer comple
       complete_(std::move(complete)),
       keys_(frontend.input()),
       renderer_(canMoveCursor),
-      pager_(frontend, keys_, out),
+      pager_(frontend, keys_, out, hints),
       canMove_(canMoveCursor),
       hints_(hints) {}
 

@@ -49,7 +49,8 @@ class TestHints final : public Hints {
     ++asked;
     const shell::Completion c = completeForTests(typed);
     const std::size_t space = typed.rfind(' ');
-    const std::size_t typedWord = space == std::string_view::npos ? typed.size() : typed.size() - space - 1;
+    const std::size_t typedWord =
+        space == std::string_view::npos ? typed.size() : typed.size() - space - 1;
     if (!c.candidates.empty()) return c.candidates[0].substr(typedWord);
     std::string rest = c.insert;
     if (rest.ends_with(' ')) rest.pop_back();
@@ -58,8 +59,13 @@ class TestHints final : public Hints {
   std::vector<Paint> paints(std::string_view line, bool entered) override {
     std::vector<Paint> paints;
     const std::size_t bad = line.find("bad");
-    if (bad != std::string_view::npos) paints.push_back({bad, bad + 3, entered ? Style::Yellow : Style::Red});
+    if (bad != std::string_view::npos)
+      paints.push_back({bad, bad + 3, entered ? Style::Yellow : Style::Red});
     return paints;
+  }
+  // A name's detail, after "play ".
+  std::string detail(std::string_view typed, std::string_view word) override {
+    return typed.starts_with("play ") ? "by " + std::string(word.substr(0, 2)) : "";
   }
   int asked = 0;
 };
@@ -163,11 +169,17 @@ TEST(Reader, SuggestsAndTakesTheRestOfALikelyLine) {
        {{Outcome::Line, "play"}, {Outcome::End, ""}}},
       {"from the history first, newest first",
        {S::bytes("play song1 x\rplay song2 y\rpl"), S::pause(), S::bytes("\x1b[C\r")},
-       {{Outcome::Line, "play song1 x"}, {Outcome::Line, "play song2 y"},
-        {Outcome::Line, "play song2 y"}, {Outcome::End, ""}}},
+       {{Outcome::Line, "play song1 x"},
+        {Outcome::Line, "play song2 y"},
+        {Outcome::Line, "play song2 y"},
+        {Outcome::End, ""}}},
       {"Alt-F takes a word of it",
-       {S::bytes("play song1 x\rp"), S::pause(), S::bytes("\x1b" "f"), S::pause(),
-        S::bytes("\x1b" "f\r")},
+       {S::bytes("play song1 x\rp"), S::pause(),
+        S::bytes("\x1b"
+                 "f"),
+        S::pause(),
+        S::bytes("\x1b"
+                 "f\r")},
        {{Outcome::Line, "play song1 x"}, {Outcome::Line, "play song1"}, {Outcome::End, ""}}},
       {"Enter runs only what was typed",
        {S::bytes("pl"), S::pause(), S::bytes("\r")},
@@ -185,9 +197,8 @@ TEST(Reader, SuggestsAndTakesTheRestOfALikelyLine) {
 
 TEST(Reader, DrawsTheSuggestionDimmedAndTheColoursAndLeavesNeither) {
   TestHints hints;
-  const Session session = run({S::bytes("pl"), S::pause(), S::bytes(" bad"), S::pause(),
-                               S::bytes("\r")},
-                              80, &hints);
+  const Session session =
+      run({S::bytes("pl"), S::pause(), S::bytes(" bad"), S::pause(), S::bytes("\r")}, 80, &hints);
   const std::string& w = session.written;
   // "ay" dimmed after "pl", the cursor back before it.
   EXPECT_NE(w.find("> pl\x1b[2may\x1b[0m\x1b[2D"), std::string::npos) << w;

@@ -21,6 +21,9 @@ class SessionHints final : public Hints {
 
   std::string completion(std::string_view typed) override;
   std::vector<Paint> paints(std::string_view line, bool entered) override;
+  // A name's artist and type, of the first entry of that name, after
+  // "play "; nothing for other words.
+  std::string detail(std::string_view typed, std::string_view word) override;
 
  private:
   shell::Session& session_;

@@ -70,9 +70,11 @@ std::optional<TabReply> tabReply(const Completer& complete, std::string_view typ
                                  std::size_t width) noexcept {
   try {
     Completion completion = complete(typed);
-    TabReply reply{std::move(completion.insert), completion.candidates.size(), {}};
-    if (!completion.candidates.empty())
+    TabReply reply{std::move(completion.insert), completion.candidates.size(), {}, {}};
+    if (!completion.candidates.empty()) {
       reply.listing = candidateColumns(completion.candidates, width);
+      reply.words = std::move(completion.candidates);
+    }
     return reply;
   } catch (const std::bad_alloc&) {
     return std::nullopt;

@@ -43,6 +43,7 @@ struct TabReply {
   std::string insert;
   std::size_t candidates = 0;
   std::string listing;
+  std::vector<std::string> words;  // the candidates, in the listing's order
 
   friend bool operator==(const TabReply&, const TabReply&) = default;
 };

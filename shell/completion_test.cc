@@ -125,9 +125,9 @@ TEST(TabReply, ListsTheCandidatesForTheWidthAndCountsThem) {
   const Completer completer = [](std::string_view typed) {
     return typed == "play s" ? Completion{"", {"s1", "s2", "s3"}} : Completion{"ong", {}};
   };
-  EXPECT_EQ(tabReply(completer, "play s", 80), (TabReply{"", 3, "s1  s2  s3\n"}));
-  EXPECT_EQ(tabReply(completer, "play s", 5), (TabReply{"", 3, "s1\ns2\ns3\n"}));
-  EXPECT_EQ(tabReply(completer, "play x", 80), (TabReply{"ong", 0, ""}));
+  EXPECT_EQ(tabReply(completer, "play s", 80), (TabReply{"", 3, "s1  s2  s3\n", {"s1", "s2", "s3"}}));
+  EXPECT_EQ(tabReply(completer, "play s", 5), (TabReply{"", 3, "s1\ns2\ns3\n", {"s1", "s2", "s3"}}));
+  EXPECT_EQ(tabReply(completer, "play x", 80), (TabReply{"ong", 0, "", {}}));
 }
 
 }  // namespace

@@ -188,9 +188,8 @@ LineEditor::Result LineEditor::carryOut(Action action, std::string_view text) {
     case Action::Undo:
       return undo();
     case Action::Older:
-      return history_.at() == history_.size() ? Result::Bell : recall(history_.at() + 1);
     case Action::Newer:
-      return history_.at() == 0 ? Result::Bell : recall(history_.at() - 1);
+      return recallStartingWith(action == Action::Older);
     case Action::Search: {
       Search search{{}, 0, false, line_.str(), cursor_};
       search_.emplace(std::move(search));
@@ -227,6 +226,11 @@ LineEditor::Result LineEditor::searchStep(Action action, std::string_view text) 
       return Result::Done;
     default:
       endSearch();
+      if (action == Action::Older || action == Action::Newer) {
+        // From the line found, through every line.
+        recallPrefix_.clear();
+        last_ = Chain::Recall;
+      }
       return carryOut(action, text);
   }
 }
@@ -341,6 +345,22 @@ LineEditor::Result LineEditor::undo() {
   return Result::Done;
 }
 
+LineEditor::Result LineEditor::recallStartingWith(bool older) {
+  if (last_ != Chain::Recall) recallPrefix_ = line_.substr(0, cursor_);
+  now_ = Chain::Recall;
+  const std::size_t at = history_.at();
+  if (older) {
+    for (std::size_t line = at + 1; line <= history_.size(); ++line) {
+      if (history_.text(line).starts_with(recallPrefix_)) return recall(line);
+    }
+    return Result::Bell;
+  }
+  for (std::size_t line = at; line-- > 1;) {
+    if (history_.text(line).starts_with(recallPrefix_)) return recall(line);
+  }
+  return at == 0 ? Result::Bell : recall(0);
+}
+
 LineEditor::Result LineEditor::recall(std::size_t line) {
   const std::string_view shown = history_.text(line);
   const std::size_t from = history_.at();
@@ -435,6 +455,7 @@ void LineEditor::drop() {
 
 void LineEditor::beginAgain() {
   line_.clear();
+  recallPrefix_.clear();
   cursor_ = 0;
   undo_.clear();
   undoOf_.clear();

@@ -49,9 +49,15 @@ namespace editor {
 // WordForward, DeleteForward, the case changes and the kills forward at the
 // end; Transpose with one character; Yank with nothing cut; YankPop but
 // right after a Yank or YankPop; ClearLine on an empty line; Undo with
-// nothing to undo; Older at the
-// oldest line, Newer at the line typed; Abort outside a search; Insert of
-// nothing; a search that finds nothing (the line found before stays).
+// nothing to undo; Older with no older line that begins as below, Newer at
+// the line typed; Abort outside a search; Insert of nothing; a search that
+// finds nothing (the line found before stays).
+//
+// Older and Newer go to the next line, older or newer, that begins with the
+// text that stood before the cursor when the first of a run of them came
+// (with the cursor at the start, every line; from a line found by a
+// search, every line too), and Newer from the newest such line back to the
+// line typed.
 //
 // Memory: an action for which no memory can be had changes nothing (the
 // line, the cursor, the kill ring, the undo list and the history are as
@@ -88,6 +94,8 @@ class LineEditor {
   // first when nothing holds the pattern). Throws std::bad_alloc.
   std::string prompt(std::string_view prompt) const;
   bool searching() const { return search_.has_value(); }
+  // Whether the last action went up or down the history.
+  bool recalling() const { return last_ == Chain::Recall; }
   // The newest line entered that begins with `prefix` and is longer
   // (LineHistory::newestStartingWith).
   std::string_view enteredStartingWith(std::string_view prefix) const {
@@ -133,7 +141,7 @@ class LineEditor {
   // What an action was, for the one after it: whether typed characters
   // join the undo step before them, a kill joins the cut before it, and
   // YankPop may follow.
-  enum class Chain { None, Typed, Kill, Yank };
+  enum class Chain { None, Typed, Kill, Yank, Recall };
 
   static constexpr std::size_t kKills = 16;  // the cuts the kill ring keeps
 
@@ -147,6 +155,9 @@ class LineEditor {
   Result transpose();
   Result changeCase(Action action);
   Result undo();
+  // Up or Down to the next line that begins with the text that stood before
+  // the cursor at the first of a run of them.
+  Result recallStartingWith(bool older);
   Result recall(std::size_t line);
   // Replaces bytes [from, to) of the line with `with` and puts the cursor
   // at `at`, an offset in the new line (or after the character that holds
@@ -176,6 +187,7 @@ class LineEditor {
   Chain now_ = Chain::None;     // the chain the action being carried out leaves
   std::size_t yankedFrom_ = 0;  // after Yank and YankPop: where the text put in starts
   std::size_t yanked_ = 0;      // and which cut it is, from the newest (0)
+  std::string recallPrefix_;    // what the lines that Up and Down go to begin with
 };
 
 }  // namespace editor

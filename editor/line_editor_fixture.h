@@ -27,12 +27,13 @@ inline std::string marked(const LineEditor& editor) {
   return line;
 }
 
-// The history's cases start from "typed|" after these lines were entered,
+// The history's cases start from "|typed" after these lines were entered,
 // newest last.
 inline constexpr std::string_view kEntered[] = {"lib add a1 x y MP3", "cafe\u0301 日本",
                                                 "play other", "play a1 a1"};
 
-// An editor after the lines of kEntered, with "typed" in its line.
+// An editor after the lines of kEntered, with "typed" in its line and the
+// cursor at its start, so that Up goes through every line.
 inline LineEditor withHistory() {
   LineEditor editor;
   for (std::string_view line : kEntered) {
@@ -40,6 +41,7 @@ inline LineEditor withHistory() {
     editor.enter();
   }
   editor.apply(A::Insert, "typed");
+  editor.apply(A::Home);
   return editor;
 }
 

@@ -373,6 +373,34 @@ void check(const std::vector<HistoryCase>& cases) {
   }
 }
 
+TEST(LineEditor, GoesUpAndDownByWhatStandsBeforeTheCursor) {
+  // From "play |", with "play a1 a1", "play other", "cafe\u0301 日本" and
+  // "lib add a1 x y MP3" entered, newest first.
+  const auto from = [](std::string_view typed, std::size_t cursor) {
+    std::vector<Step> steps = {{A::KillToEnd}, {A::Insert, typed}, {A::Home}};
+    for (std::size_t i = 0; i < cursor; ++i) steps.push_back({A::Forward});
+    return steps;
+  };
+  const auto with = [](std::vector<Step> steps, std::vector<Step> more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+  };
+  check({
+      {"up: the newest that begins so", with(from("play ", 5), {{A::Older}}), "play a1 a1|", "> ",
+       kDone},
+      {"up again, by the same text", with(from("play ", 5), {{A::Older}, {A::Older}}),
+       "play other|", "> ", kDone},
+      {"none older begins so", with(from("play ", 5), {{A::Older}, {A::Older}, {A::Older}}),
+       "play other|", "> ", kBell},
+      {"down by the same text, then to the line typed",
+       with(from("play ", 5), {{A::Older}, {A::Older}, {A::Newer}, {A::Newer}}), "play |", "> ",
+       kDone},
+      {"only what stands before the cursor counts", with(from("libxyz", 3), {{A::Older}}),
+       "lib add a1 x y MP3|", "> ", kDone},
+      {"no line begins so", with(from("zz", 2), {{A::Older}}), "zz|", "> ", kBell},
+  });
+}
+
 TEST(LineEditor, GoesUpAndDownTheHistoryKeepingEdits) {
   check({
       {"up", {{A::Older}}, "play a1 a1|", "> ", kDone},
@@ -386,11 +414,11 @@ TEST(LineEditor, GoesUpAndDownTheHistoryKeepingEdits) {
        "lib add a1 x y MP3|",
        "> ",
        kBell},
-      {"down at the line typed", {{A::Newer}}, "typed|", "> ", kBell},
+      {"down at the line typed", {{A::Newer}}, "|typed", "> ", kBell},
       {"up and down", {{A::Older}, {A::Older}, {A::Newer}}, "play a1 a1|", "> ", kDone},
       {"down to the line typed", {{A::Home}, {A::Older}, {A::Newer}}, "typed|", "> ", kDone},
       {"an edit of a recalled line is kept",
-       {{A::Older}, {A::Insert, "!"}, {A::Older}, {A::Newer}},
+       {{A::Older}, {A::Insert, "!"}, {A::Home}, {A::Older}, {A::Newer}},
        "play a1 a1!|",
        "> ",
        kDone},
@@ -415,7 +443,7 @@ TEST(LineEditor, GoesUpAndDownTheHistoryKeepingEdits) {
 TEST(LineEditor, SearchesBackThroughTheHistory) {
   const std::string_view kA1 = "(reverse-i-search)`a1': ";
   check({
-      {"a search begins", {{A::Search}}, "typed|", "(reverse-i-search)`': ", kDone},
+      {"a search begins", {{A::Search}}, "|typed", "(reverse-i-search)`': ", kDone},
       {"typed text is sought",
        {{A::Search}, {A::Insert, "a"}, {A::Insert, "1"}},
        "play a1 |a1",
@@ -454,7 +482,7 @@ TEST(LineEditor, SearchesBackThroughTheHistory) {
        kDone},
       {"backspace to nothing puts the line back",
        {{A::Search}, {A::Insert, "a"}, {A::DeleteBackward}},
-       "typed|",
+       "|typed",
        "(reverse-i-search)`': ",
        kDone},
       {"backspace takes a whole character",
@@ -473,21 +501,26 @@ TEST(LineEditor, SearchesBackThroughTheHistory) {
        "(reverse-i-search)`': ",
        kDone},
       {"abort puts the line back",
-       {{A::Backward}, {A::Search}, {A::Insert, "o"}, {A::Abort}},
+       {{A::End}, {A::Backward}, {A::Search}, {A::Insert, "o"}, {A::Abort}},
        "type|d",
        "> ",
        kDone},
-      {"abort outside a search", {{A::Abort}}, "typed|", "> ", kBell},
+      {"abort outside a search", {{A::Abort}}, "|typed", "> ", kBell},
       {"another action ends the search and is carried out",
        {{A::Search}, {A::Insert, "o"}, {A::Forward}},
        "play o|ther",
        "> ",
        kDone},
-      {"then up goes on from the line found",
-       {{A::Search}, {A::Insert, "o"}, {A::End}, {A::Older}},
+      {"then up goes on from the line found, through every line",
+       {{A::Search}, {A::Insert, "o"}, {A::Older}},
        "cafe\u0301 日本|",
        "> ",
        kDone},
+      {"once it ended, up recalls by what stands before the cursor",
+       {{A::Search}, {A::Insert, "o"}, {A::End}, {A::Older}},
+       "play other|",
+       "> ",
+       kBell},
       {"then down too", {{A::Search}, {A::Insert, "o"}, {A::Newer}}, "play a1 a1|", "> ", kDone},
       {"the line typed is kept",
        {{A::Search}, {A::Insert, "o"}, {A::Newer}, {A::Newer}},
@@ -510,7 +543,7 @@ TEST(LineEditor, SearchesBackThroughTheHistory) {
        "> ",
        kDone},
       {"a search from a recalled line keeps its edit",
-       {{A::Older}, {A::Insert, "!"}, {A::Search}, {A::Insert, "other"}, {A::End}, {A::Newer}},
+       {{A::Older}, {A::Insert, "!"}, {A::Search}, {A::Insert, "other"}, {A::Home}, {A::Newer}},
        "play a1 a1!|",
        "> ",
        kDone},

@@ -36,7 +36,8 @@ Extras Reader::extras(bool entering) {
   try {
     const std::string line = editor_.text();
     for (const Paint& paint : hints_->paints(line, entering)) extras.paints.push_back(paint);
-    if (entering || line.empty() || editor_.searching() || editor_.cursor() != line.size()) {
+    if (entering || line.empty() || editor_.searching() || editor_.recalling() ||
+        editor_.cursor() != line.size()) {
       return extras;
     }
     if (!(suggested_.size() > line.size() && suggested_.starts_with(line))) {

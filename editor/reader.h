@@ -34,9 +34,9 @@ namespace editor {
 // is longer, else the rest of the word that Tab would offer first. Right
 // (Ctrl-F), End and Ctrl-E take the whole suggestion, Alt-F and Ctrl-Right
 // its next word; any other key keeps it while the line still begins it, or
-// drops it. It is found once a drawing, not at each key. Enter and Ctrl-C
-// draw the line once more without it, so that what stays on the screen is
-// the line. Not thread-safe.
+// drops it; Up and Down drop it while they go through the history. It is found once a drawing, not
+// at each key. Enter and Ctrl-C draw the line once more without it, so that what stays on the
+// screen is the line. Not thread-safe.
 class Reader {
  public:
   enum class Outcome {

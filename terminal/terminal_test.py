@@ -53,8 +53,12 @@ def clean(reply):
     return reply[:-1] if reply.endswith(b"\n\r") else reply
 
 
-def environment(term="xterm"):
+def environment(term="xterm", colour=False):
+    """The program's environment: without `colour`, NO_COLOR, so that a
+    test of the editor's keys sees no suggestion and no colour."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin"), "LANG": "C.UTF-8"}
+    if not colour:
+        env["NO_COLOR"] = "1"
     for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
         if name in os.environ:
             env[name] = os.environ[name]
@@ -64,7 +68,7 @@ def environment(term="xterm"):
 
 
 class Terminal(unittest.TestCase):
-    def start(self, term="xterm", address_space=None, columns=200):
+    def start(self, term="xterm", address_space=None, columns=200, colour=False):
         """The program at a terminal of `columns`, its standard error kept
         apart: each test ends by checking that nothing was written there."""
         limit = None
@@ -76,7 +80,7 @@ class Terminal(unittest.TestCase):
         if address_space is None:  # short of memory, the system may fail to load it, and say so
             self.addCleanup(self.assert_nothing_on_stderr, errors.name)
         child = pexpect.spawn("sh", ["-c", 'exec "$0" 2>"$1"', PROGRAM, errors.name],
-                              env=environment(term), timeout=10, dimensions=(24, columns),
+                              env=environment(term, colour), timeout=10, dimensions=(24, columns),
                               preexec_fn=limit, maxread=1 << 16)
         self.addCleanup(child.close, force=True)
         child.screen = drawn.attach(child, columns)  # every byte read also drawn
@@ -360,8 +364,9 @@ class Terminal(unittest.TestCase):
     def test_the_bytes_of_a_key_may_come_apart(self):
         child = self.start()
         self.command(child, b"play one")
-        # ESC [, then A 60 ms later: Up all the same, nothing typed.
-        child.send(b"x\x1b[")
+        # ESC [, then A 60 ms later: Up all the same (to the line that
+        # begins with "pl"), nothing typed.
+        child.send(b"pl\x1b[")
         time.sleep(0.06)
         child.send(b"A\r")
         child.expect_exact(BELOW)
@@ -733,7 +738,7 @@ class Terminal(unittest.TestCase):
     def test_a_suggestion_after_the_cursor_and_colours_by_what_the_line_will_do(self):
         for columns in (80, 20):
             with self.subTest(columns=columns):
-                child = self.start(columns=columns)
+                child = self.start(columns=columns, colour=True)
                 self.command(child, b"lib add Time a s MP3")
                 p = len(PROMPT)
                 # "pl": "ay" dimmed; Right takes it.
@@ -768,7 +773,7 @@ class Terminal(unittest.TestCase):
         sgr = re.compile(rb"\x1b\[[0-9;]*m")
         for term, no_color in (("xterm", "1"), ("dumb", None)):
             with self.subTest(term=term, no_color=no_color):
-                env = environment(term)
+                env = environment(term, colour=True)
                 if no_color is not None:
                     env["NO_COLOR"] = no_color
                 child = pexpect.spawn(PROGRAM, env=env, timeout=10, dimensions=(24, 80))
@@ -788,7 +793,9 @@ class Terminal(unittest.TestCase):
         self.command(child, b"play one")
         self.command(child, b"play two")
         # Up to "play two", edited to "play X", Up, Down: still "play X".
-        child.send(b"typed" + UP + b"\x7f\x7f\x7fX" + UP + b"\x1b[B\r")
+        # (Home first each time: Up goes through the lines that begin with
+        # what stands before the cursor.)
+        child.send(b"typed\x01" + UP + b"\x7f\x7f\x7fX\x01" + UP + b"\x1b[B\r")
         child.expect_exact(b"The music X does not exist")
         child.expect_exact(PROMPT)
         # Once a line is entered the history is as it was, plus that line.

@@ -29,14 +29,14 @@ Reader::Reader(Frontend& frontend, console::Output& out, shell::Completer comple
 
 void Reader::write(std::string_view bytes) { console::writeText(out_, bytes); }
 
-Extras Reader::extras(bool entering) {
+Extras Reader::extras(bool below, bool entering) {
   Extras extras;
   suggesting_ = false;
   if (hints_ == nullptr) return extras;
   try {
     const std::string line = editor_.text();
     for (const Paint& paint : hints_->paints(line, entering)) extras.paints.push_back(paint);
-    if (entering || line.empty() || editor_.searching() || editor_.recalling() ||
+    if (below || line.empty() || editor_.searching() || editor_.recalling() ||
         editor_.cursor() != line.size()) {
       return extras;
     }
@@ -60,10 +60,10 @@ std::string_view Reader::suggestion() const {
   return std::string_view(suggested_).substr(editor_.line().size());
 }
 
-void Reader::draw(bool atEnd) {
+void Reader::draw(bool atEnd, bool entering) {
   dirty_ = false;
   const LineText& text = editor_.line();
-  Extras extra = extras(atEnd);
+  Extras extra = extras(atEnd, entering);
   extra.suggestion = suggestion();
   try {
     write(renderer_.draw(editor_.prompt(prompt_), text.before(), text.after(),
@@ -73,8 +73,8 @@ void Reader::draw(bool atEnd) {
   }
 }
 
-void Reader::moveBelow() {
-  draw(true);
+void Reader::moveBelow(bool entering) {
+  draw(true, entering);
   dirty_ = true;
   try {
     write(renderer_.moveBelow());
@@ -255,7 +255,7 @@ Reader::Step Reader::enter() {
     editor_.apply(Action::End);
     draw();
   }
-  moveBelow();
+  moveBelow(true);
   if (lineCut_) {
     beginLine(true);
     return Step::TooLong;

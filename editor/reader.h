@@ -62,13 +62,16 @@ class Reader {
  private:
   void write(std::string_view bytes);
   void bell() { write("\a"); }
-  void draw(bool atEnd = false);
-  // What is drawn beside the line: for the line as it is, or as it is
-  // entered (no suggestion). Empty when there is no memory for it.
-  Extras extras(bool entering);
+  // With `atEnd`, the cursor drawn at the line's end, for what goes below
+  // it; with `entering`, the line's last word complete too.
+  void draw(bool atEnd = false, bool entering = false);
+  // What is drawn beside the line: its colours, and the suggestion unless
+  // the line is drawn for what goes below it. Empty when there is no memory
+  // for it.
+  Extras extras(bool below, bool entering);
   // The suggestion drawn with the line last (after the cursor), if any.
   std::string_view suggestion() const;
-  void moveBelow();
+  void moveBelow(bool entering = false);
   void takeSize();
   void takeResize();
   void takeEvents();

@@ -209,6 +209,11 @@ TEST(Reader, DrawsTheSuggestionDimmedAndTheColoursAndLeavesNeither) {
   EXPECT_EQ(session.lines[0], std::make_pair(Outcome::Line, std::string("pl bad")));
   // Asked once a drawing, not once a key.
   EXPECT_LE(hints.asked, 3);
+  // Drawn for a list below it, the line is drawn as typed, not as entered.
+  TestHints listing;
+  const Session listed = run(
+      {S::bytes("play bad"), S::pause(), S::bytes("\t"), S::pause(), S::bytes("\t")}, 80, &listing);
+  EXPECT_EQ(listed.written.find("\x1b[33m"), std::string::npos) << listed.written;
 }
 
 TEST(Reader, AResizeDrawsTheLineAgainAtTheNewWidth) {

@@ -12,6 +12,7 @@
 #include "editor/keys.h"
 #include "editor/reader.h"
 #include "windows/console_commands.h"
+#include "windows/console_drawing.h"
 #include "windows/key_records.h"
 
 namespace windows {
@@ -39,7 +40,7 @@ class RecordBytes final : public editor::ByteSource {
     for (;;) {
       if (take(byte)) return Got::Byte;
       if (interrupt_ || resized_) return Got::Signal;
-      if (io_.windowSize() != size_) {
+      if (windowNow() != size_) {
         resized_ = true;
         return Got::Signal;
       }
@@ -81,6 +82,11 @@ class RecordBytes final : public editor::ByteSource {
  private:
   static constexpr std::size_t kEventsKept = 128;
 
+  WindowSize windowNow() {
+    ScreenInfo info;
+    return io_.screenInfo(info) ? info.window() : size_;
+  }
+
   bool take(unsigned char& byte) {
     translate();
     if (at_ == bytes_.size()) return false;
@@ -107,7 +113,7 @@ class RecordBytes final : public editor::ByteSource {
     while (at_ == bytes_.size() && !interrupt_ && eventAt_ < events_.size()) {
       const ConsoleEvent event = events_[eventAt_++];
       if (event.kind == ConsoleEvent::Kind::Resize) {
-        if (io_.windowSize() != size_) resized_ = true;
+        if (windowNow() != size_) resized_ = true;
         continue;
       }
       bytes_.clear();
@@ -145,30 +151,6 @@ class RecordBytes final : public editor::ByteSource {
   WindowSize size_;
 };
 
-// The editor's output at the console: each LF written as CR LF, as a
-// terminal's output turns it (the console's own CR after LF is off while a
-// line is edited, kDisableNewlineAutoReturn, for the cursor to wait at the
-// right margin as a terminal's does).
-class TerminalLineEnds final : public console::Output {
- public:
-  explicit TerminalLineEnds(console::Output& out) : out_(out) {}
-
-  void flush() override { out_.flush(); }
-
- private:
-  void deliver(std::string_view bytes) override {
-    for (std::size_t lf; !out_.failed() && (lf = bytes.find('\n')) != std::string_view::npos;) {
-      if (lf > 0) out_.put(bytes.substr(0, lf));
-      out_.put("\r\n");
-      bytes.remove_prefix(lf + 1);
-    }
-    if (!bytes.empty() && !out_.failed()) out_.put(bytes);
-    if (out_.failed()) fail();
-  }
-
-  console::Output& out_;
-};
-
 bool coloursWanted() {
   const char* noColor = std::getenv("NO_COLOR");
   return noColor == nullptr || *noColor == '\0';
@@ -187,13 +169,13 @@ struct ConsoleEditor::Editor final : editor::Frontend {
   Editor(RawConsoleIo& raw, console::Output& output, shell::Completer complete, Mode asked)
       : io(raw),
         bytes(raw),
-        lineEnds(output),
+        drawing(raw, output),
         cooked(raw, output, std::move(complete)),
         mode(asked) {}
 
   RawConsoleIo& io;
   RecordBytes bytes;
-  TerminalLineEnds lineEnds;
+  ConsoleDrawing drawing;
   ConsoleCommands cooked;
   std::optional<editor::Reader> reader;
   Mode mode;
@@ -202,7 +184,8 @@ struct ConsoleEditor::Editor final : editor::Frontend {
   editor::ByteSource& input() override { return bytes; }
   bool ready() override { return bytes.ready(); }
   Size size() override {
-    const WindowSize window = io.windowSize();
+    ScreenInfo info;
+    const WindowSize window = io.screenInfo(info) ? info.window() : WindowSize{};
     bytes.sizeSeen(window);
     return {std::max<std::size_t>(window.columns, 1), std::max<std::size_t>(window.rows, 1)};
   }
@@ -239,7 +222,7 @@ struct ConsoleEditor::Editor final : editor::Frontend {
 ConsoleEditor::ConsoleEditor(RawConsoleIo& io, console::Output& out, shell::Completer complete,
                              editor::Hints* hints, Mode mode)
     : editor_(new Editor(io, out, complete, mode)) {
-  editor_->reader.emplace(*editor_, editor_->lineEnds, std::move(complete), true,
+  editor_->reader.emplace(*editor_, editor_->drawing, std::move(complete), true,
                           coloursWanted() ? hints : nullptr);
 }
 
@@ -262,8 +245,10 @@ shell::CommandSource::Status ConsoleEditor::next(std::string_view prompt, std::s
   // A Ctrl-C while a command ran, and a size seen then, are not this line's.
   editor.takeInterrupt();
   editor.takeResize();
+  editor.drawing.begin();
   const editor::Reader::Outcome outcome = editor.reader->readLine(prompt);
-  editor.lineEnds.flush();
+  editor.drawing.end();
+  editor.drawing.flush();
   editor.putModesBack();
   switch (outcome) {
     case editor::Reader::Outcome::Line:

@@ -73,10 +73,22 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
+// The console's screen buffer as GetConsoleScreenBufferInfo gives it: its
+// size, the cursor's cell, the window's first and last columns and rows
+// (cells of the buffer, counted from 0, the last ones inside it), and the
+// attributes (colours) that text is written in.
+struct ScreenInfo {
+  std::size_t columns = 80, rows = 24;
+  std::size_t cursorColumn = 0, cursorRow = 0;
+  std::size_t left = 0, top = 0, right = 79, bottom = 23;
+  std::uint16_t attributes = 0x07;
+  WindowSize window() const { return {right - left + 1, bottom - top + 1}; }
+};
+
 // The calls that ConsoleEditor makes to a Windows console besides those of
 // ConsoleIo (whose line mode it falls back on): its modes, its input
-// records, a wait for them, and its window's size. The real console
-// (windows_console.h), or a fake in tests.
+// records and a wait for them, and its screen buffer: the cursor, blanks
+// and colours. The real console (windows_console.h), or a fake in tests.
 class RawConsoleIo : public ConsoleIo {
  public:
   enum class Wait {
@@ -101,14 +113,24 @@ class RawConsoleIo : public ConsoleIo {
   virtual void keepForExit(const ConsoleModes& modes) = 0;
 
   // Waits up to `timeoutMs` milliseconds (REQUIRES: >= 0) for input
-  // records or for a Ctrl-C recorded; input comes first when both wait.
+  // records or for a Ctrl-C recorded (the event of the console's Ctrl-C,
+  // which comes apart from its records, under Wine); the Ctrl-C first
+  // when both wait, so that it cuts in ahead of keys not yet read.
   virtual Wait wait(int timeoutMs) = 0;
   // Appends to `events` the key and size records waiting (other records
   // are dropped); appends nothing, at once, when none waits. False when the
   // console cannot be read.
   virtual bool readEvents(std::vector<ConsoleEvent>& events) = 0;
-  // The window's size now; 80 by 24 when it cannot be had.
-  virtual WindowSize windowSize() = 0;
+  // The screen buffer now; false when it cannot be had.
+  virtual bool screenInfo(ScreenInfo& info) = 0;
+  // Puts the cursor at `column` of `row` (REQUIRES: a cell of the buffer).
+  virtual bool setCursor(std::size_t column, std::size_t row) = 0;
+  // Blanks `count` cells from `column` of `row` on, row after row, in
+  // `attributes`; the cursor stays (REQUIRES: cells of the buffer).
+  virtual bool blank(std::size_t column, std::size_t row, std::size_t count,
+                     std::uint16_t attributes) = 0;
+  // The attributes that text is written in from now on.
+  virtual bool setAttributes(std::uint16_t attributes) = 0;
 };
 
 }  // namespace windows

@@ -98,7 +98,10 @@ bool WindowsConsoleIo::write(std::u16string_view text) {
 
 bool WindowsConsoleIo::interrupted() { return console::takeInterrupt(); }
 
-std::size_t WindowsConsoleIo::width() { return windowSize().columns; }
+std::size_t WindowsConsoleIo::width() {
+  ScreenInfo info;
+  return screenInfo(info) ? info.window().columns : 80;
+}
 
 bool WindowsConsoleIo::getModes(ConsoleModes& modes) {
   DWORD input = 0, output = 0;
@@ -131,18 +134,18 @@ void WindowsConsoleIo::keepForExit(const ConsoleModes& modes) {
 }
 
 RawConsoleIo::Wait WindowsConsoleIo::wait(int timeoutMs) {
-  HANDLE handles[2] = {in_, static_cast<HANDLE>(console::interruptEvent())};
-  const DWORD count = handles[1] != nullptr ? 2 : 1;
-  switch (WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(timeoutMs))) {
-    case WAIT_OBJECT_0:
-      return Wait::Input;
-    case WAIT_OBJECT_0 + 1:
-      return Wait::Interrupt;
-    case WAIT_TIMEOUT:
-      return Wait::Timeout;
-    default:
-      return Wait::Error;
+  // Of the handles set, the wait gives the first: the Ctrl-C's event first.
+  const auto set = static_cast<HANDLE>(console::interruptEvent());
+  HANDLE handles[2];
+  DWORD count = 0;
+  if (set != nullptr) handles[count++] = set;
+  handles[count++] = in_;
+  const DWORD got = WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(timeoutMs));
+  if (got == WAIT_TIMEOUT) return Wait::Timeout;
+  if (got >= WAIT_OBJECT_0 && got < WAIT_OBJECT_0 + count) {
+    return handles[got - WAIT_OBJECT_0] == set ? Wait::Interrupt : Wait::Input;
   }
+  return Wait::Error;
 }
 
 bool WindowsConsoleIo::readEvents(std::vector<ConsoleEvent>& events) {
@@ -167,12 +170,38 @@ bool WindowsConsoleIo::readEvents(std::vector<ConsoleEvent>& events) {
   return true;
 }
 
-WindowSize WindowsConsoleIo::windowSize() {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(out_, &info)) return {};
-  const SMALL_RECT& window = info.srWindow;
-  return {static_cast<std::size_t>(std::max(1, window.Right - window.Left + 1)),
-          static_cast<std::size_t>(std::max(1, window.Bottom - window.Top + 1))};
+bool WindowsConsoleIo::screenInfo(ScreenInfo& info) {
+  CONSOLE_SCREEN_BUFFER_INFO got{};
+  if (!GetConsoleScreenBufferInfo(out_, &got)) return false;
+  const auto cells = [](SHORT n) { return static_cast<std::size_t>(std::max<SHORT>(n, 0)); };
+  info.columns = std::max<std::size_t>(cells(got.dwSize.X), 1);
+  info.rows = std::max<std::size_t>(cells(got.dwSize.Y), 1);
+  info.cursorColumn = cells(got.dwCursorPosition.X);
+  info.cursorRow = cells(got.dwCursorPosition.Y);
+  info.left = cells(got.srWindow.Left);
+  info.top = cells(got.srWindow.Top);
+  info.right = std::max(info.left, cells(got.srWindow.Right));
+  info.bottom = std::max(info.top, cells(got.srWindow.Bottom));
+  info.attributes = got.wAttributes;
+  return true;
+}
+
+bool WindowsConsoleIo::setCursor(std::size_t column, std::size_t row) {
+  const COORD at{static_cast<SHORT>(column), static_cast<SHORT>(row)};
+  return SetConsoleCursorPosition(out_, at) != 0;
+}
+
+bool WindowsConsoleIo::blank(std::size_t column, std::size_t row, std::size_t count,
+                             std::uint16_t attributes) {
+  const COORD at{static_cast<SHORT>(column), static_cast<SHORT>(row)};
+  DWORD done = 0;
+  const auto cells = static_cast<DWORD>(count);
+  return FillConsoleOutputCharacterW(out_, L' ', cells, at, &done) != 0 &&
+         FillConsoleOutputAttribute(out_, attributes, cells, at, &done) != 0;
+}
+
+bool WindowsConsoleIo::setAttributes(std::uint16_t attributes) {
+  return SetConsoleTextAttribute(out_, attributes) != 0;
 }
 
 }  // namespace windows

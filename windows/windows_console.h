@@ -16,7 +16,8 @@ bool atConsole();
 // The console of standard input and standard output: read with ReadConsoleW
 // in the console's line mode (Tab wakes the read), or raw, as input records
 // (ReadConsoleInputW); written with WriteConsoleW: UTF-16 both ways,
-// whatever the console's code pages. Windows only.
+// whatever the console's code pages; its screen buffer reached with the
+// console's calls for the cursor, blanks and colours. Windows only.
 class WindowsConsoleIo final : public RawConsoleIo {
  public:
   WindowsConsoleIo();
@@ -33,7 +34,11 @@ class WindowsConsoleIo final : public RawConsoleIo {
   void keepForExit(const ConsoleModes& modes) override;
   Wait wait(int timeoutMs) override;
   bool readEvents(std::vector<ConsoleEvent>& events) override;
-  WindowSize windowSize() override;
+  bool screenInfo(ScreenInfo& info) override;
+  bool setCursor(std::size_t column, std::size_t row) override;
+  bool blank(std::size_t column, std::size_t row, std::size_t count,
+             std::uint16_t attributes) override;
+  bool setAttributes(std::uint16_t attributes) override;
 
  private:
   void* in_;

@@ -20,6 +20,8 @@ set(jukebox_time_limits
   terminal.tmux 60
   windows 30
   windows.console 120
+  windows.editor 150  # 145 s here, under Wine
+  windows.modes 30
   windows.pipe_driver 60
   process 40
   app.play_signals 40

@@ -199,9 +199,10 @@ struct ConsoleEditor::Editor final : editor::Frontend {
   void suspend() override {}
 
   // The editor's modes: keys as records, one at a time, none shown or
-  // acted on by the console (Ctrl-C a key), size records; escape sequences
-  // acted on, and a wrap that waits at the right margin. False, with the
-  // modes as found, where the console refuses them.
+  // acted on by the console (Ctrl-C a key), no escape sequences for keys,
+  // size records; the wrap that waits at the right margin (which comes with
+  // escape sequences acted on). False, with the modes as found, where the
+  // console refuses them.
   bool setModes() {
     const std::uint32_t output = found->output | kProcessedOutput | kWrapAtEolOutput |
                                  kVirtualTerminalProcessing | kDisableNewlineAutoReturn;

@@ -183,7 +183,7 @@ void KeyDecoder::drop() {
 KeyDecoder::Status KeyDecoder::takeWhole(Key& key) {
   const bool character = static_cast<unsigned char>(pending_[0]) >= 0x80;
   key.action = character ? Action::Insert : tooLong_ ? Action::Bell : actionOf(pending_);
-  if (key.action == Action::Insert) key.text = pending_;
+  if (key.action == Action::Insert || key.action == Action::Enter) key.text = pending_;
   pending_.clear();
   tooLong_ = false;
   if (key.action != Action::Paste) return Status::Key;

@@ -41,7 +41,8 @@ class ByteSource {
 struct Key {
   Action action = Action::Bell;
   // Insert: the bytes of one character, or a single byte that is no part of
-  // a UTF-8 character. Paste: every byte pasted. Empty for the rest.
+  // a UTF-8 character. Paste: every byte pasted. Enter: its byte, CR or LF.
+  // Empty for the rest.
   std::string text;
 };
 

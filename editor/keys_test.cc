@@ -196,7 +196,9 @@ TEST(Keys, EachEncodingIsOneKey) {
       {"ESC alone", "\x1b", Action::Bell},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(keysOf(c.bytes), (std::vector<Key>{{c.action, ""}})) << c.name;
+    // Enter keeps its bytes (CR, LF or the keypad's), the rest none.
+    const std::string text = c.action == Action::Enter ? std::string(c.bytes) : "";
+    EXPECT_EQ(keysOf(c.bytes), (std::vector<Key>{{c.action, text}})) << c.name;
   }
 }
 
@@ -249,7 +251,7 @@ TEST(Keys, ASequenceCutShortIsTheBellAndTheByteThatCutItBeginsTheNextKey) {
     std::string_view name, bytes;
     std::vector<Key> keys;
   } cases[] = {
-      {"CSI and a line end", "\x1b[1\r", {{Action::Bell, ""}, {Action::Enter, ""}}},
+      {"CSI and a line end", "\x1b[1\r", {{Action::Bell, ""}, {Action::Enter, "\r"}}},
       {"CSI and ESC", "\x1b[1\x1b[B", {{Action::Bell, ""}, {Action::Newer, ""}}},
       {"SS3 and a control byte", "\x1bO\x01", {{Action::Bell, ""}, {Action::Home, ""}}},
       {"ESC ESC", "\x1b\x1b[C", {{Action::Bell, ""}, {Action::Forward, ""}}},
@@ -351,7 +353,7 @@ TEST(Keys, CtrlVInsertsTheNextByteAsItIsAndReadsTheRestAfresh) {
         {Action::Insert, "J"}}},
       {"a control byte",
        "\x16\r\r",
-       {{Action::QuotedInsert, ""}, {Action::Insert, "\r"}, {Action::Enter, ""}}},
+       {{Action::QuotedInsert, ""}, {Action::Insert, "\r"}, {Action::Enter, "\r"}}},
       {"Ctrl-V", "\x16\x16", {{Action::QuotedInsert, ""}, {Action::Insert, "\x16"}}},
       {"the first byte of a character",
        "\x16\xC3\xA9",

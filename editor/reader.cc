@@ -148,7 +148,10 @@ Reader::Outcome Reader::readLine(std::string_view prompt) {
     if (pastedAt_ < pasted_.size()) {
       step = typePasted();
     } else {
-      if (dirty_ && !frontend_.ready()) draw();
+      if (dirty_ && !frontend_.ready()) {
+        draw();
+        afterCR_ = false;  // a LF that comes after the drawing is an Enter of its own
+      }
       out_.flush();  // all that shows, before the wait for a key
       Key key;
       switch (keys_.next(key)) {
@@ -196,14 +199,21 @@ Reader::Step Reader::typePasted() {
 
 Reader::Step Reader::act(Key& key) {
   dirty_ = true;
+  const bool crBefore = std::exchange(afterCR_, false);
   const bool wasTab = lastTab_;
   lastTab_ = key.action == Action::Complete;
   switch (key.action) {
     case Action::Complete:
       completeWord(wasTab);
       return Step::Editing;
-    case Action::Enter:
-      return enter();
+    case Action::Enter: {
+      // A CR LF that comes at once (pasted where the terminal marks no
+      // paste, or typed by the Windows console's paste) is one line end.
+      if (key.text == "\n" && crBefore) return Step::Editing;
+      const Step step = enter();
+      afterCR_ = key.text == "\r";
+      return step;
+    }
     case Action::EndOrDeleteForward:
       if (editor_.line().empty() && !editor_.searching()) {
         // The line end follows, from the console's loop.

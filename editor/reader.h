@@ -21,7 +21,9 @@ namespace editor {
 // where the console cannot move its cursor). Tab inserts what the fitting
 // words share (no space after a word where one follows the cursor); a
 // second Tab in a row lists them below the line (pager.h). A paste is typed
-// as it is, each of its line ends (CR, LF or CR LF) an Enter. Ctrl-C drops
+// as it is, each of its line ends (CR, LF or CR LF) an Enter; so is a CR LF
+// that comes at once outside a paste (a LF after the line was drawn again
+// is an Enter of its own). Ctrl-C drops
 // the line being typed, marks it "^C" below it and begins a fresh one. A
 // line that holds bytes that are not UTF-8 is refused with one line, and
 // kept in the history to be mended; a line to which a key could not be
@@ -102,6 +104,7 @@ class Reader {
   bool lineCut_ = false;  // a key could not be added for lack of memory
   bool lastTab_ = false;  // the key before was Tab
   bool dirty_ = true;     // the line changed since it was last drawn
+  bool afterCR_ = false;  // the key before was Enter by CR, with nothing drawn since
   bool canMove_;
   Hints* hints_;
   std::string suggested_;    // the whole line suggested, while the line begins it

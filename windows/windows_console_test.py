@@ -84,11 +84,23 @@ class WineConsole(unittest.TestCase):
         # registered before anything can fail, so that a start that fails or
         # times out still quits the program and waits for the wine server
         # before the terminal is closed.
-        self.child = pexpect.spawn(WINE, command, env=env, timeout=30,
-                                   dimensions=(24, self.COLUMNS))
-        self.addCleanup(self.end, self.child)
-        self.screen = drawn.attach(self.child, self.COLUMNS)
-        self.child.expect_exact(prompt)
+        for attempt in (1, 2):
+            self.child = pexpect.spawn(WINE, command, env=env, timeout=30,
+                                       dimensions=(24, self.COLUMNS))
+            self.addCleanup(self.end, self.child)
+            self.screen = drawn.attach(self.child, self.COLUMNS)
+            try:
+                self.child.expect_exact(prompt)
+                break
+            except pexpect.EOF:
+                # Once in CI Wine ended at its start without a byte on its
+                # terminal (not even the banner, the program's first
+                # write), between two tests of a run that passed on its own
+                # again; the cause is not found yet. Such a start is tried
+                # once more, after the server went; any other end fails.
+                if attempt == 2 or self.child.before:
+                    raise
+                self.end(self.child)
         self.settle()
 
     def end(self, child):
